@@ -1,0 +1,86 @@
+// Numbers of the game: checked narrowing, checked division, and the run error they raise.
+//
+// The game computes in int16, int32 and single precision. Every conversion of a wider value or
+// a real into an integer goes through these helpers, which raise RunError instead of reaching
+// undefined behaviour; the error trap (error_trap.h) decides what a RunError means.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+namespace bf {
+
+// An execution error of the game: overflow, division by zero, a subscript out of range, a read
+// past the end of the level data. Carries a static message, so raising it builds no string.
+class RunError : public std::exception {
+public:
+    explicit RunError(const char* message) noexcept : message_(message) {}
+    const char* what() const noexcept override { return message_; }
+
+private:
+    const char* message_;
+};
+
+[[noreturn]] inline void raiseRunError(const char* message) { throw RunError(message); }
+
+// Integer narrowing, checked.
+inline int16_t toInt16(int64_t value)
+{
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        raiseRunError("Overflow");
+    return static_cast<int16_t>(value);
+}
+
+inline int32_t toInt32(int64_t value)
+{
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        raiseRunError("Overflow");
+    return static_cast<int32_t>(value);
+}
+
+namespace detail {
+template <class Int>
+Int realToInt(double whole)
+{
+    // The range test is made on the already whole value, so every value that passes converts
+    // exactly; NaN fails both comparisons and is an overflow too.
+    if (!(whole >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+          whole <= static_cast<double>(std::numeric_limits<Int>::max())))
+        raiseRunError("Overflow");
+    return static_cast<Int>(whole);
+}
+} // namespace detail
+
+// Round to nearest, halves to the even neighbour (the default rounding mode), checked.
+inline int16_t roundToInt16(double value) { return detail::realToInt<int16_t>(std::nearbyint(value)); }
+inline int32_t roundToInt32(double value) { return detail::realToInt<int32_t>(std::nearbyint(value)); }
+
+// Round toward minus infinity, checked.
+inline int16_t floorToInt16(double value) { return detail::realToInt<int16_t>(std::floor(value)); }
+inline int32_t floorToInt32(double value) { return detail::realToInt<int32_t>(std::floor(value)); }
+
+// Integer division truncating toward zero and remainder with the dividend's sign, checked.
+inline int32_t divide(int32_t dividend, int32_t divisor)
+{
+    if (divisor == 0)
+        raiseRunError("Division by zero");
+    return toInt32(static_cast<int64_t>(dividend) / divisor);
+}
+
+inline int32_t modulo(int32_t dividend, int32_t divisor)
+{
+    if (divisor == 0)
+        raiseRunError("Division by zero");
+    return static_cast<int32_t>(static_cast<int64_t>(dividend) % divisor);
+}
+
+// Sign of a number as -1, 0 or 1.
+template <class T>
+int16_t sign(T value)
+{
+    return static_cast<int16_t>((value > T(0)) - (value < T(0)));
+}
+
+} // namespace bf

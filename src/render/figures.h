@@ -1,0 +1,16 @@
+// Figures drawn over the view from boxes and balls, depth-tested per column against the walls.
+#pragma once
+
+#include <cstdint>
+
+namespace bf {
+struct GameState;
+
+void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& bottom, int16_t colour, float depth);
+void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth);
+void drawEnemy(GameState& state, int n);
+void drawFireball(GameState& state, int n);
+void drawShot(GameState& state, int n);
+void drawHealthPack(GameState& state, int n);
+
+} // namespace bf

@@ -1,0 +1,12 @@
+// The view raycaster: walls, floor and ceiling into FrameBuffer rows 8 to 191, and DepthBuffer.
+#pragma once
+
+#include <cstdint>
+
+namespace bf {
+struct GameState;
+class Platform;
+
+void renderView(GameState& state, Platform& platform, float x, float y, int16_t viewAngle);
+
+} // namespace bf
