@@ -5,6 +5,10 @@ namespace bf {
 struct GameState;
 class Platform;
 
+// Gives HandlerStore, KeyTable, FrameBuffer and video memory their segments in the platform's
+// real-mode memory, so that the machine code's addresses reach them.
+void mapMachineMemory(GameState& state, Platform& platform);
+
 // Reads the handler block into HandlerStore (through the real-mode memory), patches in where
 // KeyTable lives, and reads the block copy routine into CopyRoutine.
 void loadMachineCode(GameState& state, Platform& platform);
