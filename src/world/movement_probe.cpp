@@ -1,0 +1,120 @@
+// The movement probe and the bearing routine.
+#include "world/movement_probe.h"
+
+#include "game/game_state.h"
+#include "game/numbers.h"
+
+#include <cmath>
+
+namespace bf {
+
+namespace {
+
+// A cell beyond the border blocks like a wall, so a body knocked past the edge in one frame is
+// stopped there instead of reading outside the map.
+constexpr int16_t OUTSIDE_CELL = 1;
+
+int16_t cellValue(const GameState& state, int column, int row)
+{
+    if (!state.WorldMap.contains(column, row))
+        return OUTSIDE_CELL;
+    return state.WorldMap(column, row);
+}
+
+} // namespace
+
+ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float& vy)
+{
+    const int16_t oldColumn = floorToInt16(x);
+    const int16_t oldRow = floorToInt16(y);
+    const float nx = x + vx * state.frameTime;
+    const float ny = y + vy * state.frameTime;
+    int16_t hitColumn = floorToInt16(nx);
+    int16_t hitRow = floorToInt16(ny);
+    const int sx = sign(vx);
+    const int sy = sign(vy);
+    const int steps = (hitColumn - oldColumn) * sx + (hitRow - oldRow) * sy;
+    const bool diagonal = steps == 2;
+
+    int16_t value = cellValue(state, hitColumn, hitRow);
+    bool blocked = true;
+    bool zeroVy = hitColumn == oldColumn;
+    bool zeroVx = hitRow == oldRow;
+    int16_t sideX = 0;
+    int16_t sideY = 0;
+    int order = 0;
+
+    if (diagonal) {
+        sideY = cellValue(state, oldColumn, hitRow);
+        sideX = cellValue(state, hitColumn, oldRow);
+        // The grid corner the step passes: which of its two lines the path crosses first
+        // decides which side cell it runs through.
+        const int cornerX = sx == 1 ? hitColumn : hitColumn + 1;
+        const int cornerY = sy == 1 ? hitRow : hitRow + 1;
+        const float cx = static_cast<float>(cornerX);
+        const float cy = static_cast<float>(cornerY);
+        const float cross = (nx - x) * (cy - y) - (ny - y) * (cx - x);
+        order = sx * sy * sign(cross);
+
+        if (order == 1 && sideX + value == 0)
+            blocked = false;
+        if (order == -1 && sideY + value == 0)
+            blocked = false;
+
+        if (sideX != 0) {
+            zeroVx = true;
+            value = sideX;
+            if (order == 1)
+                hitRow = oldRow;
+        } else {
+            zeroVy = true;
+        }
+        if (sideY != 0) {
+            zeroVy = true;
+            value = sideY;
+            if (order == -1)
+                hitColumn = oldColumn;
+        } else {
+            zeroVx = true;
+        }
+    }
+
+    if (value == 0)
+        blocked = false;
+
+    if (blocked) {
+        if (diagonal && sideX == 0 && sideY == 0) {
+            // Only the diagonal cell blocks: stop the component of the line crossed first.
+            if (order == 1)
+                vx = 0;
+            else
+                vy = 0;
+        } else {
+            if (zeroVx)
+                vx = 0;
+            if (zeroVy)
+                vy = 0;
+        }
+    }
+    return {hitColumn, hitRow};
+}
+
+void bearingTo(float dy, float dx, float& bearing)
+{
+    // The game's own degrees-per-radian factor, a little above 180 / pi.
+    constexpr float DEGREES_PER_RADIAN = 57.2958f;
+    if (dx == 0) {
+        if (dy > 0)
+            bearing = 90;
+        else if (dy < 0)
+            bearing = 270;
+        return;
+    }
+    const float degrees = std::atan(dy / dx) * DEGREES_PER_RADIAN;
+    if (dx > 0)
+        bearing = static_cast<float>(roundToInt32(degrees + 360.0f) % 360);
+    else
+        bearing = degrees + 180.0f;
+}
+
+} // namespace bf
