@@ -1,0 +1,153 @@
+// brimfrost-run as a program: its options, its outputs and its errors.
+#include "run_support.h"
+
+#include <cstdint>
+
+namespace bf::test {
+namespace {
+
+// Width and height from a PNG's header chunk.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& png)
+{
+    auto word = [&](std::size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    return {word(16), word(20)};
+}
+
+TEST_F(RunnerTest, SeventyOneFramesGiveTheStartStateAndOneSecondsCount)
+{
+    const RunResult result = run("--frames 71 --summary --state 1:a.json --state 71:b.json --shot 1:a.png");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const auto summary = nlohmann::json::parse(result.out);
+    EXPECT_EQ(summary["frames"], 71);
+    EXPECT_EQ(summary["outcome"], "running");
+    EXPECT_TRUE(summary["message"].is_null());
+    EXPECT_TRUE(summary.contains("kills") && summary.contains("health") && summary.contains("tones"));
+
+    const auto a = readJson("a.json");
+    EXPECT_EQ(a["frame"], 1);
+    EXPECT_EQ(a["viewAngle"], 1350);
+    EXPECT_EQ(a["viewX"], 17.5);
+    EXPECT_EQ(a["viewY"], 27.5);
+    EXPECT_EQ(a["frameTime"], 0.0);
+    EXPECT_EQ(a["framesPerSecond"], 1);
+    EXPECT_EQ(a["weaponName"], " plasma gun");
+    EXPECT_EQ(a["ammo"], nlohmann::json({35, 300}));
+    EXPECT_EQ(a["weapon"], 0);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(a["HealthPack"][p]["present"], 1);
+    EXPECT_EQ(a["HealthPack"][0]["x"], 16.0);
+    EXPECT_EQ(a["HealthPack"][1]["y"], 21.5);
+    EXPECT_EQ(a["HealthPack"][2]["x"], 56.0);
+    EXPECT_EQ(a["Enemy"].size(), 20u);
+    EXPECT_EQ(a["DrawList"]["order"].size(), 53u);
+    EXPECT_EQ(a["screenText"].size(), 25u);
+    EXPECT_EQ(a["screenText"][0].get<std::string>().size(), 40u);
+
+    EXPECT_EQ(readJson("b.json")["framesPerSecond"], 70);
+    EXPECT_EQ(pngSize(readFile("a.png")), std::make_pair(320u, 200u));
+}
+
+TEST_F(RunnerTest, TheStateFileHoldsTheStartValuesBeforeAnyFrameMovesThem)
+{
+    // Frame 1 is drawn from the start values; the player's own fields are read back through the
+    // frame's copies, the rest directly.
+    ASSERT_EQ(run("--state 1:s.json --clock 50000").exitCode, 0);
+    const auto s = readJson("s.json");
+    EXPECT_EQ(s["health"], 100);
+    EXPECT_EQ(s["ACCELERATION"], 49.0);
+    EXPECT_EQ(s["MAP_COLUMNS"], 60);
+    EXPECT_EQ(s["FigureColours"], nlohmann::json({0, 6, 2, 1, 0, 4}));
+    EXPECT_EQ(s["CopyRoutine"].size(), 28u);
+    EXPECT_EQ(s["HandlerStore"].size(), 258u);
+    EXPECT_EQ(s["WorldMap"].size(), 60u);
+    EXPECT_EQ(s["WorldMap"][0].size(), 30u);
+    EXPECT_EQ(s["TextureBank"].size(), 8u);
+}
+
+TEST_F(RunnerTest, StateAtTheEndOfARunThatStopsAtItsFrameLimit)
+{
+    ASSERT_EQ(run("--frames 3 --state end:e.json --shot end:e.png").exitCode, 0);
+    EXPECT_EQ(readJson("e.json")["frame"], 3);
+    EXPECT_EQ(pngSize(readFile("e.png")), std::make_pair(320u, 200u));
+}
+
+TEST_F(RunnerTest, RealsReadBackAsTheSameFloat)
+{
+    ASSERT_EQ(run("--frames 2 --state 2:s.json").exitCode, 0);
+    const auto s = readJson("s.json");
+    const double cosine = s["CosineTable"][1].get<double>();
+    EXPECT_EQ(double(float(cosine)), cosine);
+    const double sine = s["SineTable"][0].get<double>();
+    EXPECT_EQ(float(sine), 1e-7f);
+}
+
+TEST_F(RunnerTest, BadOptionsAndInputFilesStopTheRunBeforeTheGameStarts)
+{
+    writeFile("bad-byte.txt", "# walk\n1 48\n2 4G\n");
+    writeFile("out-of-order.txt", "5 48\n3 C8\n");
+    writeFile("no-bytes.txt", "1\n");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    for (const Case& c : {Case{"--frames x", "--frames"},
+                          {"--frames 0", "--frames"},
+                          {"--clock 90000", "--clock"},
+                          {"--dt 0", "--dt"},
+                          {"--title-key shift", "--title-key"},
+                          {"--bogus", "unknown option '--bogus'"},
+                          {"--shot a.png", "--shot"},
+                          {"--state x:s.json", "--state"},
+                          {"--frames", "--frames needs a value"},
+                          {"--input missing.txt", "missing.txt"},
+                          {"--input bad-byte.txt", "bad-byte.txt:3:"},
+                          {"--input out-of-order.txt", "out-of-order.txt:2:"},
+                          {"--input no-bytes.txt", "no-bytes.txt:1:"}}) {
+        const RunResult result = run(c.arguments + " --summary --shot 1:never.png");
+        EXPECT_EQ(result.exitCode, 2) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
+        EXPECT_EQ(result.err.rfind("brimfrost-run: ", 0), 0u) << result.err;
+        EXPECT_TRUE(result.out.empty()) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(path("never.png"))) << c.arguments;
+    }
+}
+
+TEST_F(RunnerTest, EscEndsTheRunWithTheClosingMessage)
+{
+    writeFile("esc.txt", "3 01\n");
+    const RunResult result = run("--frames 100 --input esc.txt --summary --state end:e.json");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto summary = nlohmann::json::parse(result.out);
+    EXPECT_EQ(summary["frames"], 3);
+    EXPECT_EQ(summary["outcome"], "lost");
+    EXPECT_EQ(summary["message"], "You die");
+    const auto e = readJson("e.json");
+    EXPECT_EQ(e["screenText"][1].get<std::string>().substr(0, 8), "You die ");
+    EXPECT_EQ(e["handlerInstalled"], 0);
+}
+
+TEST_F(RunnerTest, TheTitleTextIsTheTextScreenTheTitleLeft)
+{
+    ASSERT_EQ(run("--title-text title.txt --title-key space --state 1:s.json").exitCode, 0);
+    std::istringstream text(readFile("title.txt"));
+    std::string line;
+    int lines = 0;
+    std::getline(text, line);
+    ++lines;
+    EXPECT_EQ(line.substr(0, 9), "Brimfrost");
+    EXPECT_EQ(line.substr(14, 14), "By Dr. Tamsorn");
+    EXPECT_EQ(line.substr(42), "Corvath Edition 4.5");
+    while (std::getline(text, line))
+        ++lines;
+    EXPECT_EQ(lines, 25);
+    EXPECT_EQ(readJson("s.json")["soundOn"], 0);
+}
+
+} // namespace
+} // namespace bf::test
