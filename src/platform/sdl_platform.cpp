@@ -1,0 +1,466 @@
+#include "platform/sdl_platform.h"
+
+#include "platform/console_font.h"
+#include "platform/vga_palette.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace bf {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+constexpr int GLYPH_WIDTH = 8;
+constexpr int GLYPH_HEIGHT = 16;
+constexpr int TEXT_COLOUR = 7;  // light grey, on black
+
+// Where the display gives no vsync, frames are held at least this far apart (240 a second): an
+// unpaced loop runs so fast that the game's per-frame rounding of the view angle stops all
+// turning. A display that does sync at up to 240 Hz never waits here.
+constexpr auto MIN_FRAME_INTERVAL = std::chrono::microseconds(1000000 / 240);
+// During long waits the window is drawn again this often, so that it never looks hung.
+constexpr auto REFRESH_INTERVAL = std::chrono::milliseconds(100);
+
+constexpr double TICKS_PER_SECOND = 18.2;
+constexpr int AUDIO_RATE = 44100;
+constexpr int16_t TONE_AMPLITUDE = 6000;
+// No more sound than this is queued for one tone; a longer tone still takes its full time.
+constexpr int MAX_TONE_SECONDS = 10;
+
+constexpr uint16_t EXTENDED = 0xE000;
+
+// The set-1 make code of a key by its position on the keyboard; EXTENDED marks the keys the PC
+// sends with an 0xE0 prefix. 0 for a key the PC keyboard does not have.
+uint16_t setOneCode(SDL_Scancode key)
+{
+    switch (key) {
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_1: return 0x02;
+    case SDL_SCANCODE_2: return 0x03;
+    case SDL_SCANCODE_3: return 0x04;
+    case SDL_SCANCODE_4: return 0x05;
+    case SDL_SCANCODE_5: return 0x06;
+    case SDL_SCANCODE_6: return 0x07;
+    case SDL_SCANCODE_7: return 0x08;
+    case SDL_SCANCODE_8: return 0x09;
+    case SDL_SCANCODE_9: return 0x0A;
+    case SDL_SCANCODE_0: return 0x0B;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_Q: return 0x10;
+    case SDL_SCANCODE_W: return 0x11;
+    case SDL_SCANCODE_E: return 0x12;
+    case SDL_SCANCODE_R: return 0x13;
+    case SDL_SCANCODE_T: return 0x14;
+    case SDL_SCANCODE_Y: return 0x15;
+    case SDL_SCANCODE_U: return 0x16;
+    case SDL_SCANCODE_I: return 0x17;
+    case SDL_SCANCODE_O: return 0x18;
+    case SDL_SCANCODE_P: return 0x19;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_LCTRL: return 0x1D;
+    case SDL_SCANCODE_A: return 0x1E;
+    case SDL_SCANCODE_S: return 0x1F;
+    case SDL_SCANCODE_D: return 0x20;
+    case SDL_SCANCODE_F: return 0x21;
+    case SDL_SCANCODE_G: return 0x22;
+    case SDL_SCANCODE_H: return 0x23;
+    case SDL_SCANCODE_J: return 0x24;
+    case SDL_SCANCODE_K: return 0x25;
+    case SDL_SCANCODE_L: return 0x26;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_NONUSHASH: return 0x2B;
+    case SDL_SCANCODE_Z: return 0x2C;
+    case SDL_SCANCODE_X: return 0x2D;
+    case SDL_SCANCODE_C: return 0x2E;
+    case SDL_SCANCODE_V: return 0x2F;
+    case SDL_SCANCODE_B: return 0x30;
+    case SDL_SCANCODE_N: return 0x31;
+    case SDL_SCANCODE_M: return 0x32;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F1: return 0x3B;
+    case SDL_SCANCODE_F2: return 0x3C;
+    case SDL_SCANCODE_F3: return 0x3D;
+    case SDL_SCANCODE_F4: return 0x3E;
+    case SDL_SCANCODE_F5: return 0x3F;
+    case SDL_SCANCODE_F6: return 0x40;
+    case SDL_SCANCODE_F7: return 0x41;
+    case SDL_SCANCODE_F8: return 0x42;
+    case SDL_SCANCODE_F9: return 0x43;
+    case SDL_SCANCODE_F10: return 0x44;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_KP_ENTER: return EXTENDED | 0x1C;
+    case SDL_SCANCODE_RCTRL: return EXTENDED | 0x1D;
+    case SDL_SCANCODE_KP_DIVIDE: return EXTENDED | 0x35;
+    case SDL_SCANCODE_RALT: return EXTENDED | 0x38;
+    case SDL_SCANCODE_HOME: return EXTENDED | 0x47;
+    case SDL_SCANCODE_UP: return EXTENDED | 0x48;
+    case SDL_SCANCODE_PAGEUP: return EXTENDED | 0x49;
+    case SDL_SCANCODE_LEFT: return EXTENDED | 0x4B;
+    case SDL_SCANCODE_RIGHT: return EXTENDED | 0x4D;
+    case SDL_SCANCODE_END: return EXTENDED | 0x4F;
+    case SDL_SCANCODE_DOWN: return EXTENDED | 0x50;
+    case SDL_SCANCODE_PAGEDOWN: return EXTENDED | 0x51;
+    case SDL_SCANCODE_INSERT: return EXTENDED | 0x52;
+    case SDL_SCANCODE_DELETE: return EXTENDED | 0x53;
+    case SDL_SCANCODE_LGUI: return EXTENDED | 0x5B;
+    case SDL_SCANCODE_RGUI: return EXTENDED | 0x5C;
+    case SDL_SCANCODE_APPLICATION: return EXTENDED | 0x5D;
+    default: return 0;
+    }
+}
+
+// The largest 4:3 area centred in an output of width x height pixels.
+SDL_Rect fourByThreeArea(int width, int height)
+{
+    int areaWidth = width;
+    int areaHeight = width * 3 / 4;
+    if (areaHeight > height) {
+        areaHeight = height;
+        areaWidth = height * 4 / 3;
+    }
+    return SDL_Rect{(width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight};
+}
+
+SDL_Texture* createScreenTexture(SDL_Renderer* renderer, int width, int height)
+{
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture != nullptr)
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
+} // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(std::string& whyNot)
+{
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
+    if (!platform->open(whyNot))
+        return nullptr;
+    return platform;
+}
+
+SdlPlatform::~SdlPlatform() { close(); }
+
+bool SdlPlatform::open(std::string& whyNot)
+{
+    for (int index = 0; index < 256; ++index) {
+        const Rgb colour = vgaColour(index);
+        palette_[static_cast<std::size_t>(index)] = 0xFF000000u | (uint32_t{colour.r} << 16) |
+                                                    (uint32_t{colour.g} << 8) | colour.b;
+    }
+
+    SDL_SetMainReady();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNot = SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+
+    window_ = SDL_CreateWindow("Brimfrost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
+                               720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        whyNot = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        whyNot = SDL_GetError();
+        return false;
+    }
+
+    textWidth_ = console().columns() * GLYPH_WIDTH;
+    textHeight_ = console().rows() * GLYPH_HEIGHT;
+    graphicsTexture_ = createScreenTexture(renderer_, SCREEN_WIDTH, SCREEN_HEIGHT);
+    textTexture_ = createScreenTexture(renderer_, textWidth_, textHeight_);
+    if (graphicsTexture_ == nullptr || textTexture_ == nullptr) {
+        whyNot = SDL_GetError();
+        return false;
+    }
+
+    // Keys arrive as scan codes; the system's keyboard routine makes the characters.
+    SDL_StopTextInput();
+    openAudio();
+    present();
+    return true;
+}
+
+void SdlPlatform::openAudio()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return;
+    audioStarted_ = true;
+    SDL_AudioSpec wanted{};
+    wanted.freq = AUDIO_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to whatever the device takes.
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (audioDevice_ == 0)
+        return;
+    audioRate_ = wanted.freq;
+    SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void SdlPlatform::close()
+{
+    if (audioDevice_ != 0) {
+        SDL_CloseAudioDevice(audioDevice_);
+        audioDevice_ = 0;
+    }
+    if (textTexture_ != nullptr) {
+        SDL_DestroyTexture(textTexture_);
+        textTexture_ = nullptr;
+    }
+    if (graphicsTexture_ != nullptr) {
+        SDL_DestroyTexture(graphicsTexture_);
+        graphicsTexture_ = nullptr;
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (audioStarted_ || videoStarted_) {
+        audioStarted_ = false;
+        videoStarted_ = false;
+        SDL_Quit();
+    }
+}
+
+void SdlPlatform::showFrame()
+{
+    present();
+    pumpEvents();
+}
+
+float SdlPlatform::clock()
+{
+    using namespace std::chrono;
+    const system_clock::time_point now = system_clock::now();
+    const std::time_t wholeSeconds = system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &wholeSeconds);
+#else
+    localtime_r(&wholeSeconds, &local);
+#endif
+    const double fraction = duration<double>(now - system_clock::from_time_t(wholeSeconds)).count();
+    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+    const float reading = static_cast<float>(seconds);
+    // The last moments before midnight can round up to a full day, which is midnight again.
+    return reading >= 86400.0f ? 0.0f : reading;
+}
+
+void SdlPlatform::idle()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pumpEvents();
+    if (Clock::now() - lastPresent_ >= REFRESH_INTERVAL)
+        present();
+}
+
+void SdlPlatform::tone(int frequency, int ticks)
+{
+    if (ticks <= 0)
+        return;
+    while (Clock::now() < toneEnd_)
+        idle();
+
+    const double seconds = ticks / TICKS_PER_SECOND;
+    toneEnd_ = Clock::now() +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    if (audioDevice_ == 0)
+        return;
+
+    const int64_t rate = audioRate_;
+    const int64_t sampleCount =
+        std::min<int64_t>(std::llround(seconds * static_cast<double>(rate)), MAX_TONE_SECONDS * rate);
+    // Frequencies beyond what the samples can carry are not heard (the speaker's are not either).
+    const bool audible = frequency > 0 && frequency < rate / 2;
+    std::array<int16_t, 2048> chunk{};
+    for (int64_t first = 0; first < sampleCount; first += static_cast<int64_t>(chunk.size())) {
+        const int64_t count = std::min<int64_t>(static_cast<int64_t>(chunk.size()), sampleCount - first);
+        for (int64_t i = 0; i < count; ++i) {
+            // Which half period of the wave sample first + i falls in.
+            const int64_t halfPeriod = (first + i) * 2 * frequency / rate;
+            const int16_t level = halfPeriod % 2 == 0 ? TONE_AMPLITUDE : -TONE_AMPLITUDE;
+            chunk[static_cast<std::size_t>(i)] = audible ? level : int16_t{0};
+        }
+        SDL_QueueAudio(audioDevice_, chunk.data(), static_cast<Uint32>(count * 2));
+    }
+}
+
+std::string SdlPlatform::waitForKey()
+{
+    present();
+    return Platform::waitForKey();
+}
+
+void SdlPlatform::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            close();
+            std::exit(0);
+        case SDL_KEYDOWN:
+            deliverKey(event.key.keysym.scancode, true);
+            break;
+        case SDL_KEYUP:
+            deliverKey(event.key.keysym.scancode, false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                refreshWanted_ = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (refreshWanted_)
+        present();
+}
+
+void SdlPlatform::deliverKey(int scancode, bool pressed)
+{
+    const uint16_t code = setOneCode(static_cast<SDL_Scancode>(scancode));
+    if (code == 0)
+        return;
+    if ((code & EXTENDED) != 0)
+        keyboardByte(0xE0);
+    const auto makeCode = static_cast<uint8_t>(code & 0xFF);
+    keyboardByte(pressed ? makeCode : static_cast<uint8_t>(makeCode | 0x80));
+}
+
+void SdlPlatform::present()
+{
+    refreshWanted_ = false;
+    SDL_Texture* texture = graphicsMode() ? graphicsTexture_ : textTexture_;
+    if (graphicsMode())
+        drawGraphics();
+    else
+        drawText();
+
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const SDL_Rect area = fourByThreeArea(outputWidth, outputHeight);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture, nullptr, &area);
+
+    const Clock::time_point earliest = lastPresent_ + MIN_FRAME_INTERVAL;
+    if (Clock::now() < earliest)
+        std::this_thread::sleep_until(earliest);
+    SDL_RenderPresent(renderer_);
+    lastPresent_ = Clock::now();
+}
+
+void SdlPlatform::drawGraphics()
+{
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(graphicsTexture_, nullptr, &pixels, &pitch) != 0)
+        return;
+    const std::span<const uint8_t> video = videoMemory();
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* source = video.data() + y * SCREEN_WIDTH;
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            row[x] = palette_[source[x]];
+    }
+    SDL_UnlockTexture(graphicsTexture_);
+}
+
+void SdlPlatform::drawText()
+{
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(textTexture_, nullptr, &pixels, &pitch) != 0)
+        return;
+    const uint32_t ink = palette_[TEXT_COLOUR];
+    const uint32_t paper = palette_[0];
+    const auto& font = font8x16();
+    const int columns = std::min(console().columns(), textWidth_ / GLYPH_WIDTH);
+    const int rows = std::min(console().rows(), textHeight_ / GLYPH_HEIGHT);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const auto character = static_cast<unsigned char>(console().cell(row + 1, column + 1));
+            const auto& glyph = font[character];
+            for (int line = 0; line < GLYPH_HEIGHT; ++line) {
+                auto* target = reinterpret_cast<uint32_t*>(
+                                   static_cast<uint8_t*>(pixels) +
+                                   (row * GLYPH_HEIGHT + line) * pitch) +
+                               column * GLYPH_WIDTH;
+                const uint8_t bits = glyph[static_cast<std::size_t>(line)];
+                for (int x = 0; x < GLYPH_WIDTH; ++x)
+                    target[x] = (bits & (0x80 >> x)) != 0 ? ink : paper;
+            }
+        }
+    }
+    SDL_UnlockTexture(textTexture_);
+}
+
+} // namespace bf
