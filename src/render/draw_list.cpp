@@ -1,0 +1,64 @@
+// The draw list: all 53 objects sorted far to near and drawn.
+#include "render/draw_list.h"
+
+#include "game/game_state.h"
+#include "game/numbers.h"
+#include "render/figures.h"
+
+namespace bf {
+
+namespace {
+
+constexpr int FIREBALL_ID_BASE = GameState::ENEMY_COUNT;
+constexpr int PACK_ID_BASE = GameState::SHOT_ID_BASE + GameState::SHOT_LAST + 1;
+
+// The depth in units of 1/512 cell. A 16-bit key ends just short of 64 cells, a distance the
+// level's open area can just reach: such an object is given the largest key and so sorts as the
+// farthest. A depth that is no number at all goes there too, painted first and covered by
+// everything else; a negative depth below the range sorts as the nearest.
+int16_t sortKey(float depth)
+{
+    const float scaled = depth * 512.0f;
+    if (!(scaled < 32767.0f))
+        return 32767;
+    if (scaled < -32768.0f)
+        return -32768;
+    return roundToInt16(scaled);
+}
+
+} // namespace
+
+void drawObjects(GameState& state)
+{
+    auto& list = state.DrawList;
+    for (int k = 0; k <= GameState::DRAW_LAST; ++k) {
+        list.order[k] = toInt16(k);
+        list.key[k] = sortKey(list.depth[k]);
+    }
+
+    // An exchange sort on positions, farthest first. Equal keys are never exchanged with each
+    // other, and the order among them is what this exact procedure leaves.
+    for (int i = 0; i < GameState::DRAW_LAST; ++i) {
+        for (int j = i + 1; j <= GameState::DRAW_LAST; ++j) {
+            if (list.key[list.order[j]] > list.key[list.order[i]]) {
+                const int16_t swap = list.order[i];
+                list.order[i] = list.order[j];
+                list.order[j] = swap;
+            }
+        }
+    }
+
+    for (int k = 0; k <= GameState::DRAW_LAST; ++k) {
+        const int id = list.order[k];
+        if (id < FIREBALL_ID_BASE)
+            drawEnemy(state, id);
+        else if (id < GameState::SHOT_ID_BASE)
+            drawFireball(state, id - FIREBALL_ID_BASE);
+        else if (id < PACK_ID_BASE)
+            drawShot(state, id - GameState::SHOT_ID_BASE);
+        else
+            drawHealthPack(state, id - PACK_ID_BASE);
+    }
+}
+
+} // namespace bf

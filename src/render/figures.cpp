@@ -1,0 +1,201 @@
+// Figures drawn over the view from boxes and balls, depth-tested per column against the walls.
+#include "render/figures.h"
+
+#include "game/error_trap.h"
+#include "game/game_state.h"
+#include "game/numbers.h"
+#include "render/frame_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bf {
+
+namespace {
+
+constexpr int SCREEN_LAST_COLUMN = 319;
+
+bool onScreen(int column) { return column >= 0 && column <= SCREEN_LAST_COLUMN; }
+
+// A figure hides behind a wall at exactly its own depth.
+bool inFrontOfWall(const GameState& state, int column, float depth) { return state.DepthBuffer[column] > depth; }
+
+// Where a box takes its colour from.
+enum class Paint {
+    Fixed,  // the box's own colour number
+    Own,    // the enemy's index
+    Figure, // FigureColours entry `colour`
+    Skin,   // head and hands: FigureColours(1), colour 7 on the robot
+};
+
+// One box of a figure, in figure units from the figure's top left corner.
+struct FigureBox {
+    float x1, x2, y1, y2;
+    Paint paint;
+    int16_t colour;
+};
+
+// The person, 40 x 75 units, in drawing order: later boxes cover earlier ones.
+constexpr FigureBox EnemyBoxes[] = {
+    {16, 24, 0, 2, Paint::Figure, 0},   // top of the head
+    {15, 25, 2, 10, Paint::Skin, 0},    // head
+    {10, 30, 10, 40, Paint::Own, 0},    // body
+    {0, 10, 11, 20, Paint::Own, 0},     // left arm, at shoulder height
+    {30, 40, 11, 20, Paint::Own, 0},    // right arm
+    {0, 5, 20, 40, Paint::Own, 0},      // left lower arm
+    {35, 40, 20, 40, Paint::Own, 0},    // right lower arm
+    {10, 18, 40, 70, Paint::Figure, 3}, // left leg
+    {22, 30, 40, 70, Paint::Figure, 3}, // right leg
+    {18, 22, 40, 50, Paint::Figure, 3}, // between the legs
+    {7, 18, 70, 75, Paint::Figure, 4},  // left foot
+    {22, 33, 70, 75, Paint::Figure, 4}, // right foot
+    {5, 15, 35, 40, Paint::Skin, 0},    // left hand
+    {25, 35, 35, 40, Paint::Skin, 0},   // right hand
+    {15, 25, 25, 35, Paint::Figure, 5}, // patch on the body
+    {16, 18, 3, 4, Paint::Fixed, 0},    // left eye
+    {22, 24, 3, 4, Paint::Fixed, 0},    // right eye
+    {16, 18, 4, 4, Paint::Fixed, 7},    // lower row of the left eye
+    {22, 24, 4, 4, Paint::Fixed, 7},    // lower row of the right eye
+    {17, 17, 4, 4, Paint::Fixed, 0},    // left pupil
+    {23, 23, 4, 4, Paint::Fixed, 0},    // right pupil
+    {20, 20, 5, 6, Paint::Fixed, 114},  // nose
+    {18, 22, 8, 8, Paint::Fixed, 4},    // mouth
+};
+
+// The pack, 20 x 20 units: a white square with a red cross.
+constexpr FigureBox PackBoxes[] = {
+    {0, 20, 0, 20, Paint::Fixed, 15},
+    {8, 13, 3, 17, Paint::Fixed, 4},
+    {3, 17, 8, 13, Paint::Fixed, 4},
+};
+
+int16_t enemyBoxColour(const GameState& state, int n, const FigureBox& box)
+{
+    switch (box.paint) {
+    case Paint::Own:
+        return toInt16(n);
+    case Paint::Figure:
+        return state.FigureColours[box.colour];
+    case Paint::Skin:
+        return n == GameState::ROBOT ? int16_t{7} : state.FigureColours[1];
+    case Paint::Fixed:
+        break;
+    }
+    return box.colour;
+}
+
+// Horizontal ends stay reals, vertical ends are rounded. The rounding of a placement read from
+// the state is the one step here that can overflow, so each box is a statement of its own.
+void drawFigureBox(GameState& state, const FigureBox& box, float x, float y, float scale, int16_t colour, float depth)
+{
+    guarded(state, [&] {
+        int16_t top = roundToInt16(y + box.y1 * scale);
+        int16_t bottom = roundToInt16(y + box.y2 * scale);
+        drawBox(state, x + box.x1 * scale, top, x + box.x2 * scale, bottom, colour, depth);
+    });
+}
+
+} // namespace
+
+void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& bottom, int16_t colour, float depth)
+{
+    // Columns off either side of the screen are never painted, so the ends are held just outside
+    // it first: a box much wider than the screen still draws its visible part.
+    const int16_t first = roundToInt16(std::clamp(left, -1.0f, 320.0f));
+    const int16_t last = roundToInt16(std::clamp(right, -1.0f, 320.0f));
+    for (int c = first; c <= last; ++c) {
+        if (onScreen(c) && inFrontOfWall(state, c, depth))
+            fillColumn(state, toInt16(c), top, bottom, colour);
+    }
+}
+
+void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth)
+{
+    const int x0 = centreColumn;
+    const int r = radius;
+    const int a = x0 - r + 1;
+    const int b = x0 + r - 1;
+
+    int visibleEnds = 0;
+    if (onScreen(a) && inFrontOfWall(state, a, depth))
+        ++visibleEnds;
+    if (onScreen(b) && inFrontOfWall(state, b, depth))
+        ++visibleEnds;
+    if (visibleEnds == 0)
+        return;
+
+    const float rr = static_cast<float>(r);
+    for (int c = a; c <= b; ++c) {
+        // With both ends visible every column between them is on screen and painted untested.
+        if (visibleEnds == 1 && !(onScreen(c) && inFrontOfWall(state, c, depth)))
+            continue;
+        const float dx = static_cast<float>(c - x0);
+        const int h = roundToInt16(0.8f * rr * std::sqrt(1.0f - dx * dx / (rr * rr)));
+        int16_t top = toInt16(centreRow - h);
+        int16_t bottom = toInt16(centreRow + h);
+        fillColumn(state, toInt16(c), top, bottom, colour);
+    }
+}
+
+void drawEnemy(GameState& state, int n)
+{
+    const EnemyRecord& enemy = state.Enemy[n];
+    if (enemy.health < 1)
+        return;
+
+    const float depth = state.DrawList.depth[n];
+    const float x = enemy.screenX;
+    const float scale = enemy.scale;
+
+    // The figure is drawn when its left or its right edge column is in front of the wall there.
+    const bool leftVisible = x >= 0.0f && x <= 319.0f && depth < state.DepthBuffer[roundToInt16(x)];
+    // Tested as a real first: an edge too far out for an integer is simply off screen.
+    const float rightEdge = std::nearbyint(scale * 40.0f + x);
+    const bool rightVisible =
+        rightEdge >= 0.0f && rightEdge <= 319.0f && depth < state.DepthBuffer[roundToInt16(rightEdge)];
+    if (!leftVisible && !rightVisible)
+        return;
+
+    for (const FigureBox& box : EnemyBoxes)
+        drawFigureBox(state, box, x, enemy.screenY, scale, enemyBoxColour(state, n, box), depth);
+}
+
+void drawFireball(GameState& state, int n)
+{
+    const FireballRecord& fireball = state.Fireball[n];
+    if (fireball.life > 0.0f && fireball.active != 0) {
+        const int16_t colour = n == GameState::ROBOT ? 5 : 4;
+        drawBall(state, fireball.screenX, 100, fireball.radius, colour, fireball.distance);
+    }
+}
+
+void drawShot(GameState& state, int n)
+{
+    const PlayerShotRecord& shot = state.PlayerShot[n];
+    if (!(shot.life > 0.0f && shot.active == 1))
+        return;
+
+    // Machine-gun bullets keep their look in every slot; slot 0 is a plasma ball unless the machine
+    // gun is selected and no plasma shot is flying.
+    const bool bullet = n != 0 || (state.weapon == 1 && state.plasmaFlying == 0);
+    guarded(state, [&] {
+        if (bullet) {
+            drawBall(state, shot.screenX, roundToInt16(30.0f / shot.distance + 100.0f),
+                     roundToInt16(static_cast<float>(shot.radius) / 3.0f + 1.0f), 0, shot.distance);
+        } else {
+            drawBall(state, shot.screenX, roundToInt16(10.0f / shot.distance + 100.0f),
+                     roundToInt16(static_cast<float>(shot.radius) * 1.5f), 13, shot.distance);
+        }
+    });
+}
+
+void drawHealthPack(GameState& state, int n)
+{
+    const HealthPackRecord& pack = state.HealthPack[n];
+    if (pack.present == 0)
+        return;
+    for (const FigureBox& box : PackBoxes)
+        drawFigureBox(state, box, pack.screenX, pack.screenY, pack.scale, box.colour, pack.distance);
+}
+
+} // namespace bf

@@ -1,0 +1,138 @@
+#include "render/draw_list.h"
+
+#include "game/game_state.h"
+#include "render/trig_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace bf {
+namespace {
+
+constexpr uint8_t BACKGROUND = 238;
+
+uint8_t pixel(const GameState& state, int x, int y)
+{
+    const uint16_t word = state.FrameBuffer[y * 160 + x / 2];
+    return static_cast<uint8_t>(x % 2 != 0 ? word >> 8 : word & 0xFF);
+}
+
+class DrawListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        buildTables(s);
+        s.FrameBuffer.fill(BACKGROUND * 257);
+        s.DepthBuffer.fill(50.0f);
+    }
+
+    std::vector<int> order() const
+    {
+        std::vector<int> ids;
+        for (int k = 0; k <= GameState::DRAW_LAST; ++k)
+            ids.push_back(s.DrawList.order[k]);
+        return ids;
+    }
+
+    std::unique_ptr<GameState> state = std::make_unique<GameState>();
+    GameState& s = *state;
+};
+
+TEST_F(DrawListTest, EqualKeysKeepTheirOrder)
+{
+    std::vector<int> identity;
+    for (int k = 0; k <= GameState::DRAW_LAST; ++k)
+        identity.push_back(k);
+
+    drawObjects(s); // nothing ever live: every depth and key 0
+    EXPECT_EQ(order(), identity);
+
+    s.DrawList.depth.fill(3.0f);
+    s.DrawList.order[0] = 52; // the order starts from the identity every frame
+    drawObjects(s);
+    EXPECT_EQ(order(), identity);
+}
+
+TEST_F(DrawListTest, TiesFollowTheExchangeSort)
+{
+    s.DrawList.depth[0] = 5.0f / 512;
+    s.DrawList.depth[1] = 5.0f / 512;
+    s.DrawList.depth[2] = 7.0f / 512;
+    drawObjects(s);
+    const std::vector<int> ids = order();
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int>{2, 1, 0, 3}));
+}
+
+TEST_F(DrawListTest, AnObjectNeverLiveSortsAmongTheNearest)
+{
+    s.DrawList.depth.fill(1.0f);
+    s.DrawList.depth[7] = 0.0f;
+    drawObjects(s);
+    std::vector<int> expected;
+    for (int k = 0; k <= GameState::DRAW_LAST; ++k)
+        if (k != 7)
+            expected.push_back(k);
+    expected.push_back(7);
+    EXPECT_EQ(order(), expected);
+}
+
+TEST_F(DrawListTest, KeysRoundHalvesToEvenAndClampAtSixtyFourCells)
+{
+    struct Case {
+        float depth;
+        int16_t key;
+    } cases[] = {
+        {1.5f / 512, 2},
+        {2.5f / 512, 2},
+        {10.0f, 5120},
+        {63.99f, 32763},
+        {32767.5f / 512, 32767},
+        {64.0f, 32767},
+        {1000.0f, 32767},
+        {std::numeric_limits<float>::infinity(), 32767},
+        {std::numeric_limits<float>::quiet_NaN(), 32767},
+        {-1.0e6f, -32768},
+    };
+    for (int k = 0; k < 10; ++k)
+        s.DrawList.depth[k] = cases[k].depth;
+    drawObjects(s);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(s.DrawList.key[k], cases[k].key) << "depth " << cases[k].depth;
+
+    // The clamped objects sort as the farthest, among themselves in exchange-sort order.
+    const std::vector<int> ids = order();
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 6), (std::vector<int>{4, 5, 6, 7, 8, 3}));
+    EXPECT_EQ(ids.back(), 9);
+}
+
+TEST_F(DrawListTest, FarObjectsArePaintedFirstAndEachKindGetsItsOwnIndex)
+{
+    // Enemy 2 (its body colour 2) at depth 3 behind health pack 1 at depth 2 on the same place.
+    s.Enemy[2] = {.health = 100, .screenX = 100.0f, .screenY = 40.0f, .scale = 1.0f};
+    s.DrawList.depth[2] = 3.0f;
+    s.HealthPack[1] = {.present = 1, .scale = 1.0f, .screenX = 110.0f, .screenY = 60.0f, .distance = 2.0f};
+    s.DrawList.depth[51] = 2.0f;
+    // The robot's fireball and shot slot 3 elsewhere.
+    s.Fireball[8] = {.life = 5.0f, .active = 1, .distance = 4.0f, .screenX = 200, .radius = 2};
+    s.DrawList.depth[28] = 4.0f;
+    s.PlayerShot[3] = {.life = 5.0f, .active = 1, .distance = 2.0f, .screenX = 260, .radius = 15};
+    s.DrawList.depth[43] = 2.0f;
+
+    drawObjects(s);
+    EXPECT_EQ(pixel(s, 112, 62), 15) << "the nearer pack covers the enemy";
+    EXPECT_EQ(pixel(s, 105, 62), 2) << "the enemy's body beside the pack";
+    EXPECT_EQ(pixel(s, 200, 100), 5) << "the robot's fireball";
+    EXPECT_EQ(pixel(s, 260, 115), 0) << "a bullet";
+
+    s.DrawList.depth[51] = 4.0f;
+    drawObjects(s);
+    EXPECT_EQ(pixel(s, 112, 62), 2) << "the nearer enemy covers the pack";
+}
+
+} // namespace
+} // namespace bf

@@ -1,0 +1,357 @@
+#include "render/figures.h"
+
+#include "game/game_state.h"
+#include "game/numbers.h"
+#include "render/trig_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace bf {
+namespace {
+
+constexpr uint8_t BACKGROUND = 238;
+constexpr float FAR_WALL = 50.0f;
+
+using Spans = std::map<int, std::pair<int, int>>; // column -> (top row, bottom row)
+
+uint8_t pixel(const GameState& state, int x, int y)
+{
+    const uint16_t word = state.FrameBuffer[y * 160 + x / 2];
+    return static_cast<uint8_t>(x % 2 != 0 ? word >> 8 : word & 0xFF);
+}
+
+// Every column that was painted, as one run of rows; a broken run fails the test.
+Spans paintedSpans(const GameState& state)
+{
+    Spans spans;
+    for (int x = 0; x < 320; ++x) {
+        int top = -1, bottom = -1, count = 0;
+        for (int y = 0; y < 200; ++y) {
+            if (pixel(state, x, y) != BACKGROUND) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                ++count;
+            }
+        }
+        if (count > 0) {
+            EXPECT_EQ(count, bottom - top + 1) << "column " << x << " is not one run";
+            spans[x] = {top, bottom};
+        }
+    }
+    return spans;
+}
+
+// Every column in which some pixel was painted.
+std::set<int> paintedColumns(const GameState& state)
+{
+    std::set<int> columns;
+    for (int x = 0; x < 320; ++x) {
+        for (int y = 0; y < 200; ++y) {
+            if (pixel(state, x, y) != BACKGROUND) {
+                columns.insert(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+class FiguresTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        buildTables(s);
+        s.FrameBuffer.fill(BACKGROUND * 257);
+        s.DepthBuffer.fill(FAR_WALL);
+        const int16_t colours[] = {0, 6, 2, 1, 0, 4};
+        for (int k = 0; k < 6; ++k)
+            s.FigureColours[k] = colours[k];
+    }
+
+    // Enemy n, alive, at scale 1 with its top left corner at (x, y).
+    void placeEnemy(int n, float x, float y, float depth, float scale = 1.0f)
+    {
+        s.Enemy[n].health = 100;
+        s.Enemy[n].screenX = x;
+        s.Enemy[n].screenY = y;
+        s.Enemy[n].scale = scale;
+        s.DrawList.depth[n] = depth;
+    }
+
+    std::unique_ptr<GameState> state = std::make_unique<GameState>();
+    GameState& s = *state;
+};
+
+TEST_F(FiguresTest, BoxRoundsItsEndsAndHidesBehindWallsAtItsOwnDepth)
+{
+    s.DepthBuffer[11] = 5.0f; // exactly the box's depth: hidden
+    s.DepthBuffer[13] = 4.0f; // nearer: hidden
+    int16_t top = 50, bottom = 60;
+    // 10.5 and 14.5 round to the even neighbours 10 and 14.
+    drawBox(s, 10.5f, top, 14.5f, bottom, 3, 5.0f);
+    EXPECT_EQ(paintedSpans(s), (Spans{{10, {50, 60}}, {12, {50, 60}}, {14, {50, 60}}}));
+    EXPECT_EQ(pixel(s, 12, 55), 3);
+}
+
+TEST_F(FiguresTest, BoxClampsItsRowsInPlaceAndDrawsOnlyTheVisibleColumns)
+{
+    int16_t top = 3, bottom = 250;
+    drawBox(s, -5000.0f, top, 5000.0f, bottom, 9, 1.0f);
+    EXPECT_EQ(top, 8);
+    EXPECT_EQ(bottom, 191);
+    const Spans spans = paintedSpans(s);
+    ASSERT_EQ(spans.size(), 320u);
+    for (const auto& [column, rows] : spans)
+        EXPECT_EQ(rows, std::make_pair(8, 191)) << "column " << column;
+
+    s.FrameBuffer.fill(BACKGROUND * 257);
+    top = 20;
+    bottom = 30;
+    drawBox(s, 40.0f, top, 39.0f, bottom, 9, 1.0f);
+    EXPECT_TRUE(paintedSpans(s).empty());
+}
+
+TEST_F(FiguresTest, BallShapesBySmallRadius)
+{
+    drawBall(s, 100, 50, 0, 7, 1.0f);
+    EXPECT_TRUE(paintedSpans(s).empty());
+
+    drawBall(s, 100, 50, 1, 7, 1.0f);
+    EXPECT_EQ(paintedSpans(s), (Spans{{100, {49, 51}}}));
+
+    s.FrameBuffer.fill(BACKGROUND * 257);
+    drawBall(s, 101, 50, 2, 7, 1.0f);
+    EXPECT_EQ(paintedSpans(s), (Spans{{100, {49, 51}}, {101, {48, 52}}, {102, {49, 51}}}));
+    EXPECT_EQ(pixel(s, 101, 52), 7);
+}
+
+TEST_F(FiguresTest, BallHalfHeightFollowsTheEllipse)
+{
+    // r = 5: h = round(0.8 * 5 * sqrt(1 - d^2 / 25)) = 4, 4, 4, 3, 2 for d = 0..4.
+    drawBall(s, 160, 100, 5, 7, 1.0f);
+    const Spans expected = {{156, {98, 102}}, {157, {97, 103}}, {158, {96, 104}}, {159, {96, 104}},
+                            {160, {96, 104}}, {161, {96, 104}}, {162, {96, 104}}, {163, {97, 103}},
+                            {164, {98, 102}}};
+    EXPECT_EQ(paintedSpans(s), expected);
+}
+
+TEST_F(FiguresTest, BallOffTheLeftOrRightEdge)
+{
+    // Ends at 1776 and 1814: neither is a screen column, although 1814 is 14 past a full turn.
+    drawBall(s, 1795, 100, 20, 7, 1.0f);
+    EXPECT_TRUE(paintedSpans(s).empty());
+
+    // Ends at 311 and 349: one visible end, so columns are tested one by one.
+    drawBall(s, 330, 100, 20, 7, 1.0f);
+    const Spans spans = paintedSpans(s);
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans.begin()->first, 311);
+    EXPECT_EQ(spans.rbegin()->first, 319);
+    EXPECT_EQ(spans.size(), 9u);
+}
+
+TEST_F(FiguresTest, BallWithTwoVisibleEndsPaintsOverANearerWallBetweenThem)
+{
+    s.DepthBuffer[100] = 1.0f;
+    drawBall(s, 100, 100, 5, 7, 3.0f); // ends 96 and 104 visible
+    EXPECT_EQ(paintedSpans(s).count(100), 1u);
+    EXPECT_EQ(paintedSpans(s).size(), 9u);
+
+    // With the left end hidden, every column is tested: the wall column stays.
+    s.FrameBuffer.fill(BACKGROUND * 257);
+    s.DepthBuffer[96] = 3.0f;
+    drawBall(s, 100, 100, 5, 7, 3.0f);
+    const Spans spans = paintedSpans(s);
+    EXPECT_EQ(spans.count(96), 0u);
+    EXPECT_EQ(spans.count(100), 0u);
+    EXPECT_EQ(spans.size(), 7u);
+
+    // Both ends exactly at the ball's depth: nothing.
+    s.FrameBuffer.fill(BACKGROUND * 257);
+    s.DepthBuffer[104] = 3.0f;
+    drawBall(s, 100, 100, 5, 7, 3.0f);
+    EXPECT_TRUE(paintedSpans(s).empty());
+}
+
+TEST_F(FiguresTest, EnemyIsBuiltFromItsBoxesInItsColours)
+{
+    placeEnemy(3, 100.0f, 50.0f, 5.0f);
+    drawEnemy(s, 3);
+    struct Probe {
+        int dx, dy;
+        uint8_t colour;
+        const char* part;
+    };
+    const Probe probes[] = {
+        {20, 1, 0, "top of the head"}, {16, 7, 6, "head"},       {20, 20, 3, "body"},
+        {2, 15, 3, "arm"},             {2, 30, 3, "lower arm"},  {12, 60, 1, "leg"},
+        {20, 45, 1, "between legs"},   {8, 72, 0, "foot"},       {10, 37, 6, "hand"},
+        {20, 30, 4, "patch"},          {18, 3, 0, "eye"},        {16, 4, 7, "lower eye row"},
+        {17, 4, 0, "pupil"},           {20, 6, 114, "nose"},     {19, 8, 4, "mouth"},
+        {20, 71, BACKGROUND, "gap between the feet"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(pixel(s, 100 + p.dx, 50 + p.dy), p.colour) << p.part;
+    const std::set<int> columns = paintedColumns(s);
+    EXPECT_EQ(*columns.begin(), 100);
+    EXPECT_EQ(*columns.rbegin(), 140);
+}
+
+TEST_F(FiguresTest, RobotHasGreyHeadAndHandsAndItsOwnBody)
+{
+    placeEnemy(GameState::ROBOT, 100.0f, 50.0f, 5.0f);
+    drawEnemy(s, GameState::ROBOT);
+    EXPECT_EQ(pixel(s, 116, 57), 7);
+    EXPECT_EQ(pixel(s, 110, 87), 7);
+    EXPECT_EQ(pixel(s, 120, 70), 8);
+}
+
+TEST_F(FiguresTest, EnemyIsSkippedUnlessAReferenceColumnIsInFront)
+{
+    placeEnemy(3, 100.0f, 50.0f, 5.0f);
+    s.DepthBuffer[100] = 5.0f; // exactly at the wall: hidden
+    s.DepthBuffer[140] = 2.0f;
+    drawEnemy(s, 3);
+    EXPECT_TRUE(paintedColumns(s).empty()) << "seen through a gap, both edges hidden";
+
+    // Right edge in front: boxes are drawn only where the wall is farther.
+    s.DepthBuffer[140] = FAR_WALL;
+    s.DepthBuffer[120] = 4.0f;
+    drawEnemy(s, 3);
+    const std::set<int> columns = paintedColumns(s);
+    EXPECT_EQ(columns.count(100), 0u);
+    EXPECT_EQ(columns.count(120), 0u);
+    EXPECT_EQ(columns.size(), 39u);
+
+    s.FrameBuffer.fill(BACKGROUND * 257);
+    s.Enemy[3].health = 0;
+    drawEnemy(s, 3);
+    EXPECT_TRUE(paintedColumns(s).empty()) << "dead";
+}
+
+TEST_F(FiguresTest, EnemyWiderThanTheScreenWithBothEdgesOffIsNotDrawn)
+{
+    placeEnemy(3, -100.0f, 0.0f, 0.2f, 12.0f); // edges at -100 and 380
+    drawEnemy(s, 3);
+    EXPECT_TRUE(paintedColumns(s).empty());
+}
+
+TEST_F(FiguresTest, BoxesThatCannotBePlacedAreSkippedUnderTheTrap)
+{
+    placeEnemy(3, 0.0f, 50.0f, 0.2f, 1.0e6f);
+    EXPECT_THROW(drawEnemy(s, 3), RunError);
+    s.errorTrapInstalled = 1;
+    EXPECT_NO_THROW(drawEnemy(s, 3));
+    EXPECT_TRUE(paintedColumns(s).empty());
+}
+
+TEST_F(FiguresTest, FireballIsARedBallAtEyeHeightOrMagentaForTheRobot)
+{
+    for (int n : {2, GameState::ROBOT}) {
+        s.Fireball[n] = {.life = 5.0f, .active = 1, .distance = 3.0f, .screenX = 50, .radius = 2};
+        s.FrameBuffer.fill(BACKGROUND * 257);
+        drawFireball(s, n);
+        EXPECT_EQ(paintedSpans(s), (Spans{{49, {99, 101}}, {50, {98, 102}}, {51, {99, 101}}}));
+        EXPECT_EQ(pixel(s, 50, 100), n == GameState::ROBOT ? 5 : 4);
+    }
+
+    s.FrameBuffer.fill(BACKGROUND * 257);
+    s.Fireball[2].active = 0;
+    drawFireball(s, 2);
+    s.Fireball[8].life = 0.0f;
+    drawFireball(s, 8);
+    EXPECT_TRUE(paintedSpans(s).empty()) << "spent or burnt out";
+}
+
+TEST_F(FiguresTest, ShotLooks)
+{
+    // Distance 2, radius 15. Bullet: row round(15 + 100) = 115, radius round(15 / 3 + 1) = 6, half
+    // height 5, black. Plasma: row round(5 + 100) = 105, radius round(22.5) = 22, half height 18,
+    // colour 13.
+    struct Case {
+        int slot;
+        int16_t weapon, plasmaFlying;
+        bool plasma;
+    } cases[] = {
+        {4, 0, 0, false}, // a machine-gun bullet after the plasma gun is chosen
+        {4, 0, 1, false},
+        {0, 1, 0, false},
+        {0, 1, 1, true}, // the plasma shot still flying after the machine gun is chosen
+        {0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        s.FrameBuffer.fill(BACKGROUND * 257);
+        s.weapon = c.weapon;
+        s.plasmaFlying = c.plasmaFlying;
+        s.PlayerShot[c.slot] = {.life = 10.0f, .active = 1, .distance = 2.0f, .screenX = 160, .radius = 15};
+        drawShot(s, c.slot);
+        const Spans spans = paintedSpans(s);
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " weapon " << c.weapon << " plasmaFlying "
+                                        << c.plasmaFlying);
+        ASSERT_FALSE(spans.empty());
+        if (c.plasma) {
+            EXPECT_EQ(spans.at(160), std::make_pair(87, 123));
+            EXPECT_EQ(spans.begin()->first, 139);
+            EXPECT_EQ(pixel(s, 160, 105), 13);
+        } else {
+            EXPECT_EQ(spans.at(160), std::make_pair(110, 120));
+            EXPECT_EQ(spans.begin()->first, 155);
+            EXPECT_EQ(pixel(s, 160, 115), 0);
+        }
+        s.PlayerShot[c.slot] = {};
+    }
+}
+
+TEST_F(FiguresTest, SpentShotIsNotDrawn)
+{
+    s.PlayerShot[3] = {.life = 10.0f, .active = 0, .distance = 2.0f, .screenX = 160, .radius = 15};
+    drawShot(s, 3);
+    s.PlayerShot[5] = {.life = 0.0f, .active = 1, .distance = 2.0f, .screenX = 160, .radius = 15};
+    drawShot(s, 5);
+    EXPECT_TRUE(paintedSpans(s).empty());
+}
+
+TEST_F(FiguresTest, HealthPackIsAWhiteSquareWithARedCross)
+{
+    s.HealthPack[1] = {.present = 1, .scale = 1.0f, .screenX = 200.0f, .screenY = 60.0f, .distance = 4.0f};
+    s.DepthBuffer[205] = 4.0f;
+    drawHealthPack(s, 1);
+    EXPECT_EQ(pixel(s, 201, 61), 15);
+    EXPECT_EQ(pixel(s, 210, 62), 15);
+    EXPECT_EQ(pixel(s, 210, 64), 4);
+    EXPECT_EQ(pixel(s, 204, 70), 4);
+    const std::set<int> columns = paintedColumns(s);
+    EXPECT_EQ(columns.count(205), 0u);
+    EXPECT_EQ(columns.size(), 20u);
+
+    s.FrameBuffer.fill(BACKGROUND * 257);
+    s.HealthPack[1].present = 0;
+    drawHealthPack(s, 1);
+    EXPECT_TRUE(paintedColumns(s).empty());
+}
+
+TEST_F(FiguresTest, RowsOutsideTheViewNeverChange)
+{
+    placeEnemy(3, 10.0f, -200.0f, 0.5f, 5.0f);
+    drawEnemy(s, 3);
+    s.HealthPack[0] = {.present = 1, .scale = 5.0f, .screenX = 150.0f, .screenY = 150.0f, .distance = 0.5f};
+    drawHealthPack(s, 0);
+    s.Fireball[0] = {.life = 5.0f, .active = 1, .distance = 0.5f, .screenX = 280, .radius = 150};
+    drawFireball(s, 0);
+    for (int x = 0; x < 320; ++x) {
+        for (int y : {0, 7, 192, 199})
+            ASSERT_EQ(pixel(s, x, y), BACKGROUND) << x << ", " << y;
+    }
+    EXPECT_NE(pixel(s, 70, 8), BACKGROUND);
+    EXPECT_NE(pixel(s, 160, 191), BACKGROUND);
+}
+
+} // namespace
+} // namespace bf
