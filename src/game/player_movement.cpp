@@ -1,0 +1,104 @@
+// The cheat key and the player's movement: keys, the three corner probes, integration and
+// damping.
+#include "game/player_movement.h"
+
+#include "game/game_state.h"
+#include "game/numbers.h"
+#include "platform/platform.h"
+#include "world/movement_probe.h"
+
+#include <cmath>
+
+namespace bf {
+
+namespace {
+
+constexpr int KEY_J = 36;
+constexpr int KEY_ALT = 56;
+constexpr int KEY_UP = 72;
+constexpr int KEY_LEFT = 75;
+constexpr int KEY_RIGHT = 77;
+constexpr int KEY_DOWN = 80;
+
+// Half the width of the player's square body.
+constexpr float HALF_WIDTH = 0.15f;
+
+bool held(const GameState& state, int scanCode) { return state.KeyTable[scanCode] != 0; }
+
+void accelerateAlong(GameState& state, int angle, float amount)
+{
+    state.velocityX += state.CosineTable[angle] * GameState::ACCELERATION * amount;
+    state.velocityY += state.SineTable[angle] * GameState::ACCELERATION * amount;
+}
+
+void cheatKey(GameState& state, Platform& platform)
+{
+    const float clock = platform.clock();
+    if (clock > state.cheatReadyAt && held(state, KEY_J)) {
+        state.cheat = state.cheat == 0 ? 1 : 0;
+        // Holding the key toggles again only after the clock has passed this mark.
+        state.cheatReadyAt = static_cast<float>(roundToInt32(clock + 1.0f) % 86400);
+    }
+}
+
+void movementKeys(GameState& state)
+{
+    const float a = GameState::ACCELERATION;
+    const float t = state.frameTime;
+    if (held(state, KEY_ALT)) {
+        if (held(state, KEY_RIGHT))
+            accelerateAlong(state, (state.viewAngle + 450) % 1800, t);
+        if (held(state, KEY_LEFT))
+            accelerateAlong(state, (state.viewAngle + 1350) % 1800, t);
+    } else {
+        if (held(state, KEY_RIGHT))
+            state.turnRate += a * 90 * t;
+        if (held(state, KEY_LEFT))
+            state.turnRate -= a * 90 * t;
+    }
+    if (held(state, KEY_UP)) {
+        state.velocityX += state.CosineTable[state.viewAngle] * a * t;
+        state.velocityY += state.SineTable[state.viewAngle] * a * t;
+    }
+    if (held(state, KEY_DOWN)) {
+        state.velocityX -= state.CosineTable[state.viewAngle] * a * t;
+        state.velocityY -= state.SineTable[state.viewAngle] * a * t;
+    }
+}
+
+// The three corners on the moving side, with the signs taken once before the first probe.
+void cornerProbes(GameState& state)
+{
+    const float sx = sign(state.velocityX);
+    const float sy = sign(state.velocityY);
+    const float x = state.playerX;
+    const float y = state.playerY;
+    probeMove(state, x + HALF_WIDTH * sx, y + HALF_WIDTH * sy, state.velocityX, state.velocityY);
+    probeMove(state, x - HALF_WIDTH * sx, y + HALF_WIDTH * sy, state.velocityX, state.velocityY);
+    probeMove(state, x + HALF_WIDTH * sx, y - HALF_WIDTH * sy, state.velocityX, state.velocityY);
+}
+
+void integrate(GameState& state)
+{
+    const float t = state.frameTime;
+    state.playerX += state.velocityX * t;
+    state.playerY += state.velocityY * t;
+    // Whole steps, keeping the sign of the sum: -1799 to 1799.
+    state.playerAngle = static_cast<float>(roundToInt32(state.playerAngle + state.turnRate * t) % 1800);
+    const float damping = std::exp2(-state.frameTicks);
+    state.velocityX *= damping;
+    state.velocityY *= damping;
+    state.turnRate *= damping;
+}
+
+} // namespace
+
+void movePlayer(GameState& state, Platform& platform)
+{
+    cheatKey(state, platform);
+    movementKeys(state);
+    cornerProbes(state);
+    integrate(state);
+}
+
+} // namespace bf
