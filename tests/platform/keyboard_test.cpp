@@ -1,0 +1,133 @@
+#include "platform/keyboard.h"
+
+#include "game/game_state.h"
+#include "platform/headless_platform.h"
+#include "platform/keyboard_interrupt.h"
+#include "platform/machine_code.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+namespace {
+
+constexpr bf::FarAddress SYSTEM_ROUTINE{bf::BIOS_KEYBOARD_SEGMENT, bf::BIOS_KEYBOARD_OFFSET};
+constexpr bf::FarAddress GAME_ROUTINE{bf::HANDLER_STORE_SEGMENT, bf::KEYBOARD_ROUTINE_OFFSET};
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bf::mapMachineMemory(*state, platform);
+        bf::loadMachineCode(*state, platform);
+    }
+
+    void send(std::initializer_list<uint8_t> bytes)
+    {
+        for (uint8_t byte : bytes)
+            platform.keyboardByte(byte);
+    }
+
+    bf::FarAddress vector() { return platform.memory().interruptVector(9); }
+
+    // The character the system's keyboard routine has typed, if any ("\r" when none).
+    std::string typed()
+    {
+        platform.setTitleKeyBytes({});
+        return platform.waitForKey();
+    }
+
+    std::unique_ptr<bf::GameState> state = std::make_unique<bf::GameState>();
+    bf::HeadlessPlatform platform;
+};
+
+TEST_F(Keyboard, InstallSavesTheVectorAndRemoveRestoresIt)
+{
+    ASSERT_EQ(vector(), SYSTEM_ROUTINE);
+    bf::keyboardOn(*state, platform);
+    EXPECT_EQ(state->handlerInstalled, 1);
+    EXPECT_EQ(vector(), GAME_ROUTINE);
+    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), bf::BIOS_KEYBOARD_OFFSET);
+    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 22), bf::BIOS_KEYBOARD_SEGMENT);
+
+    bf::keyboardOff(*state, platform);
+    EXPECT_EQ(state->handlerInstalled, 0);
+    EXPECT_EQ(vector(), SYSTEM_ROUTINE);
+}
+
+TEST_F(Keyboard, WhateverVectorWasThereComesBack)
+{
+    const bf::FarAddress other{0x1234, 0xABCD};
+    platform.memory().setInterruptVector(9, other);
+    bf::keyboardOn(*state, platform);
+    EXPECT_EQ(vector(), GAME_ROUTINE);
+    bf::keyboardOff(*state, platform);
+    EXPECT_EQ(vector(), other);
+}
+
+TEST_F(Keyboard, SecondInstallAndRemoveWithoutInstallChangeNothing)
+{
+    bf::keyboardOff(*state, platform);
+    EXPECT_EQ(state->handlerInstalled, 0);
+    EXPECT_EQ(vector(), SYSTEM_ROUTINE);
+    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), 0);
+
+    bf::keyboardOn(*state, platform);
+    bf::keyboardOn(*state, platform);
+    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), bf::BIOS_KEYBOARD_OFFSET);
+    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 22), bf::BIOS_KEYBOARD_SEGMENT);
+    bf::keyboardOff(*state, platform);
+    EXPECT_EQ(vector(), SYSTEM_ROUTINE);
+    bf::keyboardOff(*state, platform);
+    EXPECT_EQ(vector(), SYSTEM_ROUTINE);
+}
+
+TEST_F(Keyboard, PressAndReleaseReachTheKeyTable)
+{
+    bf::keyboardOn(*state, platform);
+    send({0x48});
+    EXPECT_EQ(state->KeyTable[72], 1);
+    send({0xC8});
+    EXPECT_EQ(state->KeyTable[72], 0);
+
+    // The grey Up key: the prefix reads as a release of element 96.
+    state->KeyTable[96] = 1;
+    send({0xE0, 0x48});
+    EXPECT_EQ(state->KeyTable[72], 1);
+    EXPECT_EQ(state->KeyTable[96], 0);
+    send({0xE0, 0xC8});
+    EXPECT_EQ(state->KeyTable[72], 0);
+    EXPECT_EQ(state->KeyTable[96], 0);
+
+    send({0x1D, 0x38});
+    EXPECT_EQ(state->KeyTable[29], 1);
+    EXPECT_EQ(state->KeyTable[56], 1);
+    send({0x9D});
+    EXPECT_EQ(state->KeyTable[29], 0);
+    EXPECT_EQ(state->KeyTable[56], 1);
+    EXPECT_EQ(state->KeyTable[128], 0);
+}
+
+TEST_F(Keyboard, NoKeyReachesTheSystemWhileInstalled)
+{
+    bf::keyboardOn(*state, platform);
+    send({0x1E, 0x9E});
+    EXPECT_EQ(state->KeyTable[0x1E], 0);
+    bf::keyboardOff(*state, platform);
+    EXPECT_EQ(typed(), "\r");
+}
+
+TEST_F(Keyboard, AfterRemovalTheTableKeepsItsValuesAndTheSystemTypesAgain)
+{
+    bf::keyboardOn(*state, platform);
+    send({0x48});
+    bf::keyboardOff(*state, platform);
+    EXPECT_EQ(state->KeyTable[72], 1);
+    send({0xC8, 0x1E, 0x9E});
+    EXPECT_EQ(state->KeyTable[72], 1);
+    EXPECT_EQ(state->KeyTable[0x1E], 0);
+    EXPECT_EQ(typed(), "a");
+}
+
+} // namespace
