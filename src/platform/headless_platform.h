@@ -30,7 +30,8 @@ public:
 
     int framesShown() const { return framesShown_; }
     int tonesRequested() const { return tones_; }
-    // The text screen as it stood when the graphics mode was set, one string a row.
+    // The text screen as it stood when the graphics mode was set, one string a row, each without
+    // its trailing spaces.
     const std::vector<std::string>& textScreenBeforeGraphics() const { return textScreen_; }
 
 protected:

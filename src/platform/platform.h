@@ -77,7 +77,10 @@ private:
     RandomGenerator random_;
     std::array<char, 16> typed_{};
     int typedCount_ = 0;
-    bool shiftHeld_ = false;
+    bool leftShiftHeld_ = false;
+    bool rightShiftHeld_ = false;
+    bool capsLock_ = false;
+    bool afterPrefix_ = false;  // the last byte was 0xE0 or 0xE1
 };
 
 } // namespace bf

@@ -58,6 +58,9 @@ private:
         std::span<std::byte> bytes;
     };
     Block* find(uint16_t segment);
+    // The mapped bytes from segment:offset on, at most limit of them, up to the end of the block
+    // that holds the address; empty where it is unmapped.
+    std::span<std::byte> mappedFrom(uint16_t segment, uint16_t offset, std::size_t limit);
 
     std::array<std::byte, 1024> vectorTable_{};
     std::array<Block, 8> blocks_{};

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Converts Debian's console-setup-linux VGA fonts into the console's glyph table.
+
+Reads PSF1 fonts with a Unicode table, finds for every code page 437 character the glyph the
+fonts' tables assign to its Unicode code point, and writes src/platform/console_font.cpp with one
+glyph a line. Standard library only.
+
+No single font of the package covers all of code page 437. The 8 x 16 table takes its glyphs from
+Uni2-VGA16 and the symbols that font lacks from FullGreek-VGA16 (the same VGA design). Uni2-VGA8
+lacks five characters (U+20A7, U+2310, U+221E, U+2229, U+2261); their 8 x 8 glyphs are made from
+the 8 x 16 ones by merging each pair of rows.
+
+Usage: tools/convert_fonts.py [output.cpp]
+"""
+
+import gzip
+import pathlib
+import sys
+
+FONT_DIR = pathlib.Path("/usr/share/consolefonts")
+FONT_8X8 = FONT_DIR / "Uni2-VGA8.psf.gz"
+FONTS_8X16 = [FONT_DIR / "Uni2-VGA16.psf.gz", FONT_DIR / "FullGreek-VGA16.psf.gz"]
+DEFAULT_OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src/platform/console_font.cpp"
+
+PSF1_MAGIC = b"\x36\x04"
+PSF1_MODE512 = 0x01
+PSF1_MODEHASTAB = 0x02
+PSF1_MODEHASSEQ = 0x04
+PSF1_SEPARATOR = 0xFFFF
+PSF1_STARTSEQ = 0xFFFE
+
+# The graphic symbols the PC shows for the control codes 0x01 to 0x1F (0x00 is left blank) and
+# for 0x7F; Python's cp437 codec maps those codes to control characters instead.
+CONTROL_SYMBOLS = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+DELETE_SYMBOL = "⌂"
+# The fonts draw the two pointers under their other Unicode names.
+ALTERNATIVES = {ord("►"): ord("▶"), ord("◄"): ord("◀")}
+
+
+def cp437_code_points():
+    """The Unicode code point of each of the 256 code page 437 characters (None for blank)."""
+    points = [None]
+    points += [ord(symbol) for symbol in CONTROL_SYMBOLS]
+    points += list(range(0x20, 0x7F))
+    points.append(ord(DELETE_SYMBOL))
+    points += [ord(bytes([code]).decode("cp437")) for code in range(0x80, 0x100)]
+    assert len(points) == 256
+    return points
+
+
+def read_psf1(path):
+    """The font's glyph height, its glyphs as lists of row bytes, and code point -> glyph."""
+    data = gzip.decompress(path.read_bytes())
+    if data[:2] != PSF1_MAGIC:
+        raise SystemExit(f"{path}: not a PSF1 font")
+    mode, height = data[2], data[3]
+    count = 512 if mode & PSF1_MODE512 else 256
+    if not mode & (PSF1_MODEHASTAB | PSF1_MODEHASSEQ):
+        raise SystemExit(f"{path}: the font has no Unicode table")
+    glyphs = [list(data[4 + g * height:4 + (g + 1) * height]) for g in range(count)]
+
+    table = {}
+    position = 4 + count * height
+    glyph = 0
+    in_sequence = False
+    while glyph < count:
+        value = int.from_bytes(data[position:position + 2], "little")
+        position += 2
+        if value == PSF1_SEPARATOR:
+            glyph += 1
+            in_sequence = False
+        elif value == PSF1_STARTSEQ:
+            in_sequence = True
+        elif not in_sequence:
+            table.setdefault(value, glyph)
+    return height, glyphs, table
+
+
+def find_glyph(fonts, point):
+    """The glyph for a code point from the first font that has it, or None."""
+    for glyphs, table in fonts:
+        for candidate in (point, ALTERNATIVES.get(point)):
+            if candidate in table:
+                return glyphs[table[candidate]]
+    return None
+
+
+def cp437_glyphs(paths, height, fallback=None):
+    """The 256 glyphs of the given height in code page 437 order; a character none of the fonts
+    has comes from fallback(code), which must then exist."""
+    fonts = []
+    for path in paths:
+        font_height, glyphs, table = read_psf1(path)
+        if font_height != height:
+            raise SystemExit(f"{path}: glyphs are {font_height} rows high, not {height}")
+        fonts.append((glyphs, table))
+    result = []
+    for code, point in enumerate(cp437_code_points()):
+        glyph = [0] * height if point is None else find_glyph(fonts, point)
+        if glyph is None and fallback is not None:
+            glyph = fallback(code)
+        if glyph is None:
+            raise SystemExit(f"no glyph for code {code:#04x} (U+{point:04X})")
+        result.append(glyph)
+    return result
+
+
+def halved(glyph16):
+    """An 8-row glyph made from a 16-row one by merging each pair of rows."""
+    return [glyph16[2 * row] | glyph16[2 * row + 1] for row in range(8)]
+
+
+def glyph_lines(glyphs):
+    points = cp437_code_points()
+    lines = []
+    for code, rows in enumerate(glyphs):
+        bytes_text = ", ".join(f"0x{row:02X}" for row in rows)
+        shown = "blank" if points[code] is None else f"U+{points[code]:04X}"
+        lines.append(f"    {{{bytes_text}}}, // {code:#04x} {shown}")
+    return "\n".join(lines)
+
+
+def main():
+    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else DEFAULT_OUTPUT
+    glyphs16 = cp437_glyphs(FONTS_8X16, 16)
+    glyphs8 = cp437_glyphs([FONT_8X8], 8, lambda code: halved(glyphs16[code]))
+    text = f"""\
+// Generated by tools/convert_fonts.py; do not edit by hand.
+//
+// The glyphs come from Debian's console-setup-linux package, placed in code page 437 order
+// through each font's Unicode table: 8 x 8 from {FONT_8X8.name} (five characters it lacks are
+// its 8 x 16 glyphs with each pair of rows merged), 8 x 16 from {FONTS_8X16[0].name} with the
+// symbols it lacks from {FONTS_8X16[1].name}. The package's copyright file states: "All console
+// fonts are public domain by nature."
+#include "platform/console_font.h"
+
+namespace bf {{
+
+namespace {{
+
+constexpr std::array<std::array<uint8_t, 8>, 256> FONT_8X8 = {{{{
+{glyph_lines(glyphs8)}
+}}}};
+
+constexpr std::array<std::array<uint8_t, 16>, 256> FONT_8X16 = {{{{
+{glyph_lines(glyphs16)}
+}}}};
+
+}} // namespace
+
+const std::array<std::array<uint8_t, 8>, 256>& font8x8() {{ return FONT_8X8; }}
+
+const std::array<std::array<uint8_t, 16>, 256>& font8x16() {{ return FONT_8X16; }}
+
+}} // namespace bf
+"""
+    output.write_text(text, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
