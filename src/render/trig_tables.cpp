@@ -1,0 +1,65 @@
+// The trig, ray-step, projection and colour-word tables, built once at start-up.
+#include "render/trig_tables.h"
+
+#include "game/game_state.h"
+#include "game/numbers.h"
+
+#include <cmath>
+
+namespace bf {
+
+namespace {
+
+// Two single-precision values of pi: the one nearest 3.141593 for the sine and cosine tables,
+// the one nearest 3.14159 for the column angles.
+constexpr float PI_TABLE = 3.141593f;
+constexpr float PI_VIEW = 3.14159f;
+
+// Stands in for a zero sine so that no division by the sine divides by zero.
+constexpr float SINE_FLOOR = 1e-7f;
+
+// The library functions are evaluated in double and rounded once to single, which gives the
+// same single-precision table on every C library.
+float singleSin(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
+float singleCos(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+
+} // namespace
+
+void buildTables(GameState& state)
+{
+    for (int k = 0; k <= 1800; ++k) {
+        const float angle = static_cast<float>(k) * PI_TABLE / 900.0f;
+        state.SineTable[k] = singleSin(angle);
+        state.CosineTable[k] = singleCos(angle);
+    }
+    state.SineTable[0] = SINE_FLOOR;
+    state.SineTable[900] = SINE_FLOOR;
+
+    // One ray step is the direction scaled until its larger component is 255/256 of a cell.
+    for (int k = 0; k <= 1800; ++k) {
+        const float cosine = state.CosineTable[k];
+        const float sine = state.SineTable[k];
+        const float a = std::fabs(1.0f / cosine);
+        const float b = std::fabs(1.0f / sine);
+        const float t = b > a ? 255.0f * a : 255.0f * b;
+        state.RayStepX[k] = roundToInt16(cosine * t);
+        state.RayStepY[k] = roundToInt16(sine * t);
+    }
+
+    // The screen is a flat projection plane 900 / PI_VIEW columns from the eye; the projection
+    // factor is taken at the linear offset of the column, not at its ray's angle.
+    for (int i = 0; i <= 319; ++i) {
+        state.ColumnFactor[i] = 100.0f / std::fabs(state.CosineTable[(i + 1640) % 1800]);
+        const float tangent = static_cast<float>(i - 160) * PI_VIEW / 900.0f;
+        const float angle = static_cast<float>(std::atan(static_cast<double>(tangent)));
+        state.ColumnAngle[i] = roundToInt16(angle * 900.0f / PI_VIEW);
+    }
+
+    for (int i = 0; i <= 255; ++i) {
+        const int highWord = i * 256 - (i >= 128 ? 65536 : 0);
+        state.ColourHighWord[i] = toInt16(highWord);
+        state.ColourPairWord[i] = toInt16(highWord + i);
+    }
+}
+
+} // namespace bf

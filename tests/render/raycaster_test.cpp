@@ -1,0 +1,227 @@
+#include "render/raycaster.h"
+
+#include "game/game_state.h"
+#include "platform/headless_platform.h"
+#include "render/trig_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace bf {
+namespace {
+
+// No word the tests' maps and textures produce: texture 1's two bytes agree modulo 64.
+constexpr uint16_t UNTOUCHED = 0xEFEE;
+constexpr int16_t BORDER = 9;           // a plain-colour wall round the map
+
+int lowByte(uint16_t word) { return word & 0xFF; }
+int highByte(uint16_t word) { return word >> 8; }
+uint16_t pair(int colour) { return static_cast<uint16_t>(colour * 257); }
+
+// An open 60 x 30 map inside a border of plain walls. The floor and ceiling colours tell the
+// column of the cell they come from; texture 1 tells its texel row and its texture column
+// modulo 4, texture 2 its texture column.
+class RaycasterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        buildTables(*state);
+        state->errorTrapInstalled = 1;
+        for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
+            for (int y = 0; y < GameState::MAP_ROWS; ++y) {
+                const bool border = x == 0 || y == 0 || x == GameState::MAP_COLUMNS - 1 ||
+                                    y == GameState::MAP_ROWS - 1;
+                state->WorldMap(x, y) = border ? BORDER : 0;
+                state->FloorMap(x, y) = static_cast<int16_t>(100 + x);
+                state->CeilingMap(x, y) = static_cast<int16_t>(30 + x);
+            }
+        for (int u = 0; u < 64; ++u)
+            for (int v = 0; v < 64; ++v) {
+                state->TextureBank(1, u, v) = static_cast<int16_t>(v + 64 * (u % 4));
+                state->TextureBank(2, u, v) = static_cast<int16_t>(u);
+            }
+        state->FrameBuffer.fill(UNTOUCHED);
+    }
+
+    void render(float x, float y, int16_t angle) { renderView(*state, platform, x, y, angle); }
+    uint16_t word(int c, int r) { return state->frameWord(c, r); }
+
+    // Texture 1 as the texel row v of texture column u shows it.
+    static int texel(int u, int v) { return v + 64 * (u % 4); }
+    static uint16_t texturePair(int leftU, int rightU, int v)
+    {
+        return static_cast<uint16_t>(texel(rightU, v) * 256 + texel(leftU, v));
+    }
+
+    std::unique_ptr<GameState> state = std::make_unique<GameState>();
+    HeadlessPlatform platform;
+};
+
+TEST_F(RaycasterTest, WorkedColumnPair)
+{
+    state->WorldMap(20, 27) = 1;
+    render(17.5f, 27.5f, 0);
+
+    EXPECT_EQ(state->DepthBuffer[160], 2.5f);
+    EXPECT_NEAR(state->DepthBuffer[161], 2.500015f, 1e-6f);
+
+    // K = 40: the wall on rows 60 to 139, texel row l from row 60 + (40 l) / 32 on, the later
+    // run winning the row two runs share.
+    for (int r = 60; r <= 139; ++r) {
+        int l = 63;
+        while (60 + (40 * l) / 32 > r)
+            --l;
+        EXPECT_EQ(word(80, r), texturePair(31, 32, l)) << "row " << r;
+    }
+    EXPECT_EQ(word(80, 60), texturePair(31, 32, 0));
+    EXPECT_EQ(word(80, 138), texturePair(31, 32, 63));
+    EXPECT_EQ(word(80, 139), texturePair(31, 32, 63));
+
+    // Floor and ceiling from the cells under the ray: x = 19 out to row 165, then 18.
+    for (int j = 41; j <= 92; ++j) {
+        const int cell = j <= 66 ? 19 : 18;
+        EXPECT_EQ(word(80, 99 + j), pair(100 + cell)) << "floor row " << 99 + j;
+        EXPECT_EQ(word(80, 100 - j), pair(30 + cell)) << "ceiling row " << 100 - j;
+    }
+}
+
+TEST_F(RaycasterTest, EveryViewRowIsRewrittenAndNothingElse)
+{
+    state->WorldMap(20, 27) = 1;
+    state->WorldMap(15, 20) = 2;
+    state->WorldMap(25, 24) = 12;
+    render(17.5f, 27.5f, 1350);
+    for (int c = 0; c < 160; ++c) {
+        for (int r = 0; r < 200; ++r) {
+            const bool view = r >= 8 && r <= 191;
+            EXPECT_EQ(word(c, r) != UNTOUCHED, view) << "word " << c << ", row " << r;
+        }
+    }
+}
+
+// A wall 3.2 cells ahead gives K = 31, 3.125 cells ahead K = 32.
+TEST_F(RaycasterTest, K31TakesTheFarPath)
+{
+    state->WorldMap(21, 27) = 1;
+    render(17.8f, 27.5f, 0);
+    ASSERT_EQ(std::nearbyint(state->ColumnFactor[161] / state->DepthBuffer[161]), 31);
+    for (int r = 69; r <= 130; ++r)
+        EXPECT_EQ(word(80, r), texturePair(31, 32, (r - 69) * 63 / 61)) << "row " << r;
+    EXPECT_EQ(word(80, 130), texturePair(31, 32, 63));
+    EXPECT_EQ(word(80, 68), pair(30 + 20));
+    EXPECT_EQ(word(80, 131), pair(100 + 20));
+}
+
+TEST_F(RaycasterTest, K32TakesTheNearPathAndItsLastRunCoversTheFirstFloorRow)
+{
+    state->WorldMap(21, 27) = 1;
+    render(17.875f, 27.5f, 0);
+    ASSERT_EQ(std::nearbyint(state->ColumnFactor[161] / state->DepthBuffer[161]), 32);
+    for (int r = 68; r <= 131; ++r)
+        EXPECT_EQ(word(80, r), texturePair(31, 32, r - 68)) << "row " << r;
+    EXPECT_EQ(word(80, 132), texturePair(31, 32, 63));
+    EXPECT_EQ(word(80, 67), pair(30 + 20));
+    EXPECT_EQ(word(80, 133), pair(100 + 20));
+}
+
+TEST_F(RaycasterTest, CloseWallsFillTheWholeView)
+{
+    state->WorldMap(18, 27) = 12;
+    state->WorldMap(18, 26) = 1;
+    render(17.5f, 27.5f, 0);
+    for (int r = 8; r <= 191; ++r)
+        EXPECT_EQ(word(80, r), pair(12)) << "row " << r;
+
+    // The textured wall one cell to the left of the view (K well above 92): clamped runs.
+    render(17.5f, 26.5f, 0);
+    for (int r = 8; r <= 191; ++r) {
+        EXPECT_NE(word(80, r), UNTOUCHED) << "row " << r;
+        EXPECT_EQ(highByte(word(80, r)) / 64, 0) << "row " << r;  // texture column 32
+    }
+    EXPECT_LT(lowByte(word(80, 8)) % 64, lowByte(word(80, 191)) % 64);
+}
+
+TEST_F(RaycasterTest, CyclingWallColourRunsWithThePositionAndTheClock)
+{
+    state->WorldMap(20, 27) = 17;
+    // T = 360000 at the start of the headless clock; the hit lies 27.5087 cells down the face.
+    render(17.5f, 27.5f, 0);
+    EXPECT_EQ(word(80, 100), pair(361100 % 256));
+    EXPECT_EQ(word(80, 60), pair(361100 % 256));
+    EXPECT_EQ(word(80, 59), pair(30 + 19));
+
+    for (int frame = 0; frame < 7; ++frame)
+        platform.showFrame();  // 0.1 s later: one colour on
+    render(17.5f, 27.5f, 0);
+    EXPECT_EQ(word(80, 100), pair(361101 % 256));
+}
+
+// Through a grid corner whose side cell a, on the row the ray moves into, is a wall.
+TEST_F(RaycasterTest, CornerStepOrderDecidesWhetherSideCellAStopsTheRay)
+{
+    state->WorldMap(10, 11) = 1;  // a
+    state->WorldMap(12, 12) = 1;  // the corner cell of the second corner step
+
+    // Order 1: the column line comes first, the ray passes through b and goes on to (12, 12),
+    // entered through its row line y = 12.
+    render(10.5f, 10.4f, 225);
+    EXPECT_NEAR(state->DepthBuffer[160], 1.6f / 0.70710677f, 1e-5f);
+
+    // Order -1 and 0: the row line comes first (or both at once): the ray stops on a, at its
+    // row line y = 11.
+    render(10.4f, 10.5f, 225);
+    EXPECT_NEAR(state->DepthBuffer[160], 0.5f / 0.70710677f, 1e-5f);
+    render(10.5f, 10.5f, 225);
+    EXPECT_NEAR(state->DepthBuffer[160], 0.5f / 0.70710677f, 1e-5f);
+}
+
+TEST_F(RaycasterTest, TextureRunsLeftToRightOnAllFourKindsOfFace)
+{
+    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
+        for (int y = 0; y < GameState::MAP_ROWS; ++y)
+            if (state->WorldMap(x, y) != 0)
+                state->WorldMap(x, y) = 2;
+    for (const int16_t angle : {0, 450, 900, 1350}) {
+        render(30.5f, 15.5f, angle);
+        int previous = lowByte(word(75, 100));
+        for (int c = 75; c <= 85; ++c) {
+            for (const int u : {lowByte(word(c, 100)), highByte(word(c, 100))}) {
+                const int rise = (u - previous + 64) % 64;
+                EXPECT_LE(rise, 8) << "angle " << angle << ", word " << c;
+                previous = u;
+            }
+        }
+    }
+}
+
+// Column 158 looks along 1799 and hits the row-0 face from below; column 159 looks along 0,
+// where the sine is the patch value 1e-7, and reuses that face.
+TEST_F(RaycasterTest, PairStraddlingAFaceDirectionShowsNoWallInItsOddColumn)
+{
+    render(1.5f, 1.1f, 1);
+    EXPECT_NEAR(state->DepthBuffer[158], 0.1f / 0.0034906f, 0.01f);
+    EXPECT_LT(state->DepthBuffer[159], -1e5f);
+
+    // K = 0: floor and ceiling from the horizon out. The rows next to the horizon look at a
+    // cell 100 columns away, outside the map: those statements are abandoned and the rows keep
+    // what they held.
+    EXPECT_EQ(word(79, 99), UNTOUCHED);
+    EXPECT_EQ(word(79, 100), UNTOUCHED);
+    for (int j = 2; j <= 92; ++j) {
+        const int cell = (384 + 25600 / j) / 256;
+        EXPECT_EQ(word(79, 99 + j), pair(100 + cell)) << "floor row " << 99 + j;
+        EXPECT_EQ(word(79, 100 - j), pair(30 + cell)) << "ceiling row " << 100 - j;
+    }
+}
+
+TEST_F(RaycasterTest, WithoutTheTrapTheStraddlingPairsErrorTravelsUp)
+{
+    state->errorTrapInstalled = 0;
+    EXPECT_THROW(render(1.5f, 1.1f, 1), RunError);
+}
+
+} // namespace
+} // namespace bf
