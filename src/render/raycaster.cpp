@@ -202,10 +202,12 @@ void renderView(GameState& state, Platform& platform, float x, float y, int16_t 
                 guarded(state, [&] { fcx = toInt16(eye.X + divide(M, j)) / 256; });
                 guarded(state, [&] { fcy = toInt16(eye.Y + divide(N, j)) / 256; });
                 guarded(state, [&] {
-                    state.frameWord(g, 99 + j) = wordPattern(state.ColourPairWord[state.FloorMap(fcx, fcy)]);
+                    const int16_t floorColour = state.FloorMap(fcx, fcy);
+                    state.frameWord(g, 99 + j) = wordPattern(state.ColourPairWord[floorColour]);
                 });
                 guarded(state, [&] {
-                    state.frameWord(g, 100 - j) = wordPattern(state.ColourPairWord[state.CeilingMap(fcx, fcy)]);
+                    const int16_t ceilingColour = state.CeilingMap(fcx, fcy);
+                    state.frameWord(g, 100 - j) = wordPattern(state.ColourPairWord[ceilingColour]);
                 });
             }
 
@@ -214,7 +216,9 @@ void renderView(GameState& state, Platform& platform, float x, float y, int16_t 
                 int16_t colour = cell;
                 // Runs 40 colours per cell along the face and 10 colours per second.
                 if (cell == 17)
-                    guarded(state, [&] { colour = toInt16(floorToInt32(along * 40.0f + T) & 255); });
+                    guarded(state, [&] {
+                        colour = toInt16(floorToInt32(along * 40.0f + T) & 255);
+                    });
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - K, 8);
                 const int last = std::min(K + 99, 191);

@@ -158,11 +158,11 @@ TEST_F(ScreenCopyTest, CopiesRows8To199AndLeavesTheStatusLine)
     platform.console().print("status", LineEnd::stay);
     platform.console().locate(3, 1);
     platform.console().print("covered", LineEnd::stay);
-    std::vector<uint8_t> statusRows(platform.videoMemory().begin(), platform.videoMemory().begin() + 2560);
+    const auto video = platform.videoMemory();
+    const std::vector<uint8_t> statusRows(video.begin(), video.begin() + 2560);
 
     copyToScreen(*state, platform, FRAME_BUFFER_SEGMENT, 2560, VIDEO_SEGMENT, 2560, 61440);
 
-    const auto video = platform.videoMemory();
     for (std::size_t i = 0; i < 2560; ++i)
         ASSERT_EQ(video[i], statusRows[i]) << "byte " << i;
     for (std::size_t i = 2560; i < 64000; ++i)
