@@ -1,6 +1,6 @@
 #include "run_options.h"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -160,8 +160,14 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& argume
             options.help = true;
             continue;
         }
+        static constexpr std::string_view valueOptions[] = {"--frames", "--clock", "--dt", "--title-key", "--input",
+                                                            "--shot", "--state", "--title-text"};
+        if (std::find(std::begin(valueOptions), std::end(valueOptions), option) == std::end(valueOptions)) {
+            error = "unknown option '" + option + "'";
+            return std::nullopt;
+        }
         if (i + 1 >= arguments.size()) {
-            error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown option '" + option + "'";
+            error = option + " needs a value";
             return std::nullopt;
         }
         const std::string& value = arguments[++i];
@@ -197,11 +203,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& argume
                 return std::nullopt;
             }
             (option == "--shot" ? options.shots : options.states).push_back(output);
-        } else if (option == "--title-text") {
-            options.titleTextFile = value;
         } else {
-            error = "unknown option '" + option + "'";
-            return std::nullopt;
+            options.titleTextFile = value;
         }
     }
     return options;

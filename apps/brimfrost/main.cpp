@@ -16,8 +16,8 @@ int main()
     if (!platform) {
         std::replace(whyNot.begin(), whyNot.end(), '\n', ' ');
         std::fprintf(stderr,
-                     "brimfrost: no display to open a window on (%s); brimfrost-run plays the game "
-                     "headless (see the README)\n",
+                     "brimfrost: there is no display to open a window on (SDL: %s); brimfrost-run "
+                     "plays the game headless, see the README\n",
                      whyNot.c_str());
         return 1;
     }

@@ -262,7 +262,9 @@ TEST(GamePlay, ShotsAndFireballsAreDrawnWhereTheyFly)
     const FireballRecord& ball = game.s().Fireball[GameState::ROBOT];
     ASSERT_EQ(ball.active, 1);
     ASSERT_LT(ball.screenX, 320);
-    EXPECT_EQ(game.pixel(ball.screenX, 100), 5);
+    ASSERT_GE(ball.radius, 4);
+    // Above the crosshair, which is drawn over everything.
+    EXPECT_EQ(game.pixel(ball.screenX, 100 - ball.radius / 2), 5);
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(RunnerTest, BadOptionsAndInputFilesStopTheRunBeforeTheGameStarts)
                           {"--input bad-byte.txt", "bad-byte.txt:3:"},
                           {"--input out-of-order.txt", "out-of-order.txt:2:"},
                           {"--input no-bytes.txt", "no-bytes.txt:1:"}}) {
-        const RunResult result = run(c.arguments + " --summary --shot 1:never.png");
+        const RunResult result = run("--summary --shot 1:never.png " + c.arguments);
         EXPECT_EQ(result.exitCode, 2) << c.arguments;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
         EXPECT_EQ(result.err.rfind("brimfrost-run: ", 0), 0u) << result.err;

@@ -59,8 +59,9 @@ TEST(Soak, AHundredThousandFramesOfRandomKeys)
             dead += s.Enemy[e].health < 1;
         }
         ASSERT_EQ(s.kills, dead) << "frame " << frame;
-        if (game->frames > 1)
+        if (game->frames > 1) {
             ASSERT_EQ(s.cheat, 1) << "frame " << frame;
+        }
 
         if (!running) {
             // Only winning can end a game with the cheat on; a new game goes on with the soak.

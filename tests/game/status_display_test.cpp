@@ -63,10 +63,12 @@ TEST_F(StatusDisplay, HealthBarSplitsAtTheRoundedShare)
         state->cheat = c.cheat;
         state->healthShown = toInt16(c.health + 1);
         drawHealthBar(*state);
-        if (c.firstRed > 0)
+        if (c.firstRed > 0) {
             EXPECT_EQ(barColour(0, c.firstRed - 1), c.colour) << c.health;
-        if (c.firstRed < 320)
+        }
+        if (c.firstRed < 320) {
             EXPECT_EQ(barColour(c.firstRed, 319), 4) << c.health;
+        }
         EXPECT_EQ(pixel(0, 193), 0);
         EXPECT_EQ(state->healthShown, c.health);
         EXPECT_EQ(state->cheatShown, c.cheat);
