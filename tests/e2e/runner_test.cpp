@@ -70,6 +70,18 @@ TEST_F(RunnerTest, TheStateFileHoldsTheStartValuesBeforeAnyFrameMovesThem)
     EXPECT_EQ(s["TextureBank"].size(), 8u);
 }
 
+TEST_F(RunnerTest, TheWorldIsTheSameOnEveryRunButTheEnemiesAreNot)
+{
+    // After frame 2, whose count is odd, the live map in texture 4 carries no markers.
+    ASSERT_EQ(run("--frames 2 --clock 36000 --state 2:a.json").exitCode, 0);
+    ASSERT_EQ(run("--frames 2 --clock 61234.5 --state 2:b.json").exitCode, 0);
+    const auto a = readJson("a.json");
+    const auto b = readJson("b.json");
+    for (const char* table : {"TextureBank", "FloorMap", "CeilingMap", "WorldMap"})
+        EXPECT_EQ(a[table], b[table]) << table;
+    EXPECT_NE(a["Enemy"], b["Enemy"]);
+}
+
 TEST_F(RunnerTest, StateAtTheEndOfARunThatStopsAtItsFrameLimit)
 {
     ASSERT_EQ(run("--frames 3 --state end:e.json --shot end:e.png").exitCode, 0);
