@@ -194,6 +194,15 @@ bool SdlPlatform::open(std::string& whyNot)
     }
 
     SDL_SetMainReady();
+    // Only drivers that show a window to someone. Left to itself SDL would fall back to its
+    // offscreen driver and the game would play unseen. Wayland is tried only where a session of
+    // it can exist, so that a machine without one prints no complaint of the Wayland library.
+    // SDL_VIDEODRIVER in the environment still overrides this.
+    std::string drivers = "x11,";
+    if (SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr)
+        drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         whyNot = SDL_GetError();
         return false;
@@ -326,13 +335,14 @@ void SdlPlatform::tone(int frequency, int ticks)
         return;
 
     const int64_t rate = audioRate_;
-    const int64_t sampleCount =
-        std::min<int64_t>(std::llround(seconds * static_cast<double>(rate)), MAX_TONE_SECONDS * rate);
-    // Frequencies beyond what the samples can carry are not heard (the speaker's are not either).
+    const int64_t sampleCount = std::min<int64_t>(
+        std::llround(seconds * static_cast<double>(rate)), MAX_TONE_SECONDS * rate);
+    // Frequencies the samples cannot carry would only alias; they are beyond hearing anyway.
     const bool audible = frequency > 0 && frequency < rate / 2;
-    std::array<int16_t, 2048> chunk{};
-    for (int64_t first = 0; first < sampleCount; first += static_cast<int64_t>(chunk.size())) {
-        const int64_t count = std::min<int64_t>(static_cast<int64_t>(chunk.size()), sampleCount - first);
+    constexpr int64_t CHUNK = 2048;
+    std::array<int16_t, CHUNK> chunk{};
+    for (int64_t first = 0; first < sampleCount; first += CHUNK) {
+        const int64_t count = std::min(CHUNK, sampleCount - first);
         for (int64_t i = 0; i < count; ++i) {
             // Which half period of the wave sample first + i falls in.
             const int64_t halfPeriod = (first + i) * 2 * frequency / rate;
