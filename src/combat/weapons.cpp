@@ -2,6 +2,7 @@
 #include "combat/weapons.h"
 
 #include "game/error_trap.h"
+#include "game/game_keys.h"
 #include "game/game_state.h"
 #include "game/numbers.h"
 #include "platform/platform.h"
@@ -13,9 +14,6 @@
 namespace bf {
 namespace {
 
-constexpr int KEY_ONE = 2;
-constexpr int KEY_TWO = 3;
-constexpr int KEY_CTRL = 29;
 constexpr int MACHINE_GUN = 1;
 
 void selectWeapon(GameState& state)

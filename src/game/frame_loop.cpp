@@ -4,6 +4,7 @@
 #include "combat/health_packs.h"
 #include "combat/weapons.h"
 #include "game/error_trap.h"
+#include "game/game_keys.h"
 #include "game/game_state.h"
 #include "game/player_movement.h"
 #include "game/start_up.h"
@@ -19,8 +20,6 @@
 namespace bf {
 
 namespace {
-
-constexpr int ESC_KEY = 1;
 
 // Screen rows 8 to 199: from byte 2560 of the frame buffer to the same byte of video memory.
 constexpr uint16_t VIEW_FIRST_BYTE = 2560;
@@ -93,7 +92,7 @@ bool runFrame(GameState& state, Platform& platform)
     platform.showFrame();
 
     state.kills = countKills(state);
-    return state.kills < GameState::ENEMY_COUNT && state.KeyTable[ESC_KEY] != 1 && state.health > 0;
+    return state.kills < GameState::ENEMY_COUNT && state.KeyTable[KEY_ESC] != 1 && state.health > 0;
 }
 
 bool gameWon(const GameState& state)

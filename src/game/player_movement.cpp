@@ -2,6 +2,7 @@
 // damping.
 #include "game/player_movement.h"
 
+#include "game/game_keys.h"
 #include "game/game_state.h"
 #include "game/numbers.h"
 #include "platform/platform.h"
@@ -12,13 +13,6 @@
 namespace bf {
 
 namespace {
-
-constexpr int KEY_J = 36;
-constexpr int KEY_ALT = 56;
-constexpr int KEY_UP = 72;
-constexpr int KEY_LEFT = 75;
-constexpr int KEY_RIGHT = 77;
-constexpr int KEY_DOWN = 80;
 
 // Half the width of the player's square body.
 constexpr float HALF_WIDTH = 0.15f;
