@@ -2,7 +2,8 @@
 
 #include "game/game_state.h"
 #include "platform/headless_platform.h"
-#include "render/trig_tables.h"
+
+#include "combat_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,10 @@
 namespace bf {
 namespace {
 
-// A frame of 1/16 s: 0.875 ticks and a jitter of exactly sqrt(1/16) x 6 = 1.5.
-constexpr float FRAME_TIME = 0.0625f;
-constexpr float FRAME_TICKS = 0.875f;
+using test::FRAME_TICKS;
+using test::FRAME_TIME;
 constexpr float JITTER = 1.5f;
 
-// An open 60 x 30 box with a wall border, viewer and player in it, every enemy dead.
-std::unique_ptr<GameState> openBox(float frameTime = FRAME_TIME)
-{
-    auto state = std::make_unique<GameState>();
-    buildTables(*state);
-    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
-        for (int y = 0; y < GameState::MAP_ROWS; ++y)
-            state->WorldMap(x, y) = (x == 0 || y == 0 || x == 59 || y == 29) ? 1 : 0;
-    state->errorTrapInstalled = 1;
-    state->frameTime = frameTime;
-    state->frameTicks = 14.0f * frameTime;
-    state->viewX = state->playerX = 10.5f;
-    state->viewY = state->playerY = 10.5f;
-    state->health = 100;
-    return state;
-}
 
 // A living enemy whose fireball is spent, so that it throws none this frame.
 void placeEnemy(GameState& state, int e, float x, float y)
@@ -45,7 +29,7 @@ void placeEnemy(GameState& state, int e, float x, float y)
 
 TEST(Enemies, NothingMovesInAFrameOfZeroTimeButTheScreenFieldsAreSet)
 {
-    auto state = openBox(0.0f);
+    auto state = test::openBox(0.0f);
     HeadlessPlatform platform;
     HeadlessPlatform twin;
     state->roundedAngle = 200;
@@ -79,7 +63,7 @@ TEST(Enemies, NothingMovesInAFrameOfZeroTimeButTheScreenFieldsAreSet)
 
 TEST(Enemies, RandomNumbersGoToVxThenVyThenTheFireballInIndexOrder)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     HeadlessPlatform platform;
     HeadlessPlatform twin;
     // At the viewer there is no pull; the player is far away, so there is no push either.
@@ -112,7 +96,7 @@ TEST(Enemies, RandomNumbersGoToVxThenVyThenTheFireballInIndexOrder)
 
 TEST(Enemies, DampingAndPullTowardTheViewerTwiceAsHardForTheRobot)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     HeadlessPlatform platform;
     HeadlessPlatform twin;
     for (int e : {7, GameState::ROBOT}) {
@@ -142,7 +126,7 @@ TEST(Enemies, DampingAndPullTowardTheViewerTwiceAsHardForTheRobot)
 
 TEST(Enemies, ContactPushesEnemyAndPlayerApart)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     HeadlessPlatform platform;
     HeadlessPlatform twin;
     state->viewX = state->playerX = 11.0f;
@@ -163,7 +147,7 @@ TEST(Enemies, MapMarksOnlyInFramesWithAnEvenCount)
 {
     for (int16_t frames : {int16_t{3}, int16_t{4}}) {
         SCOPED_TRACE(frames);
-        auto state = openBox(0.0f);
+        auto state = test::openBox(0.0f);
         HeadlessPlatform platform;
         state->playerX = 30.5f;
         state->playerY = 20.5f;

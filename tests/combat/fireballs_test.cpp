@@ -3,7 +3,8 @@
 #include "combat/enemies.h"
 #include "game/game_state.h"
 #include "platform/headless_platform.h"
-#include "render/trig_tables.h"
+
+#include "combat_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,9 @@
 namespace bf {
 namespace {
 
-// A frame of 1/16 s makes 0.875 ticks: every life below stays exact.
-constexpr float FRAME_TIME = 0.0625f;
-constexpr float FRAME_TICKS = 0.875f;
+using test::FRAME_TICKS;
+using test::FRAME_TIME;
 
-// An open 60 x 30 box with a wall border, the viewer at (10.5, 10.5), every enemy dead.
-std::unique_ptr<GameState> openBox(float frameTime = FRAME_TIME)
-{
-    auto state = std::make_unique<GameState>();
-    buildTables(*state);
-    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
-        for (int y = 0; y < GameState::MAP_ROWS; ++y)
-            state->WorldMap(x, y) = (x == 0 || y == 0 || x == 59 || y == 29) ? 1 : 0;
-    state->errorTrapInstalled = 1;
-    state->frameTime = frameTime;
-    state->frameTicks = 14.0f * frameTime;
-    state->viewX = state->playerX = 10.5f;
-    state->viewY = state->playerY = 10.5f;
-    state->health = 100;
-    return state;
-}
 
 FireballRecord& placeFireball(GameState& state, int e, float x, float y, float vx, float vy, float life)
 {
@@ -48,7 +32,7 @@ FireballRecord& placeFireball(GameState& state, int e, float x, float y, float v
 
 TEST(FireballLaunch, ALivingEnemyThrowsAtTheViewerWithItsThirdRandomNumber)
 {
-    auto state = openBox(0.0f);
+    auto state = test::openBox(0.0f);
     HeadlessPlatform platform;
     HeadlessPlatform twin;
     // 3 across and 4 down from the viewer: bearing 265, thrown along 1165 (233 degrees).
@@ -81,7 +65,7 @@ TEST(FireballLaunch, TheDirectionIsTheBearingHalfATurnOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bearing);
-        auto state = openBox();
+        auto state = test::openBox();
         HeadlessPlatform platform;
         state->Enemy[2].bearing = c.bearing;
         launchFireball(*state, platform, 2);
@@ -92,7 +76,7 @@ TEST(FireballLaunch, TheDirectionIsTheBearingHalfATurnOn)
 
 TEST(FireballLaunch, ThrownNextToThePlayerItFliesAndHitsInItsLaunchFrame)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     HeadlessPlatform platform;
     state->Enemy[4] = EnemyRecord{.health = 100, .x = 10.9f, .y = 10.5f};
     updateEnemies(*state, platform);
@@ -119,7 +103,7 @@ TEST(FireballFlight, TheHitTakesHealthFromTheLifeBeforeTheCountdown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.e);
         SCOPED_TRACE(c.life);
-        auto state = openBox();
+        auto state = test::openBox();
         const FireballRecord& ball = placeFireball(*state, c.e, 10.8f, 10.5f, -1.0f, 0.0f, c.life);
         updateFireball(*state, c.e);
         EXPECT_EQ(state->health, c.health);
@@ -130,7 +114,7 @@ TEST(FireballFlight, TheHitTakesHealthFromTheLifeBeforeTheCountdown)
 
 TEST(FireballFlight, TheHitShovesThePlayerOnceAlongTheFireballsVelocity)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     state->velocityX = 1.0f;
     placeFireball(*state, 5, 10.8f, 10.5f, -2.0f, 1.0f, 12.0f);
     updateFireball(*state, 5);
@@ -145,7 +129,7 @@ TEST(FireballFlight, TheHitShovesThePlayerOnceAlongTheFireballsVelocity)
 
 TEST(FireballFlight, AWallStopsItWhereItIsWithItsScreenFieldsKept)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     FireballRecord& ball = placeFireball(*state, 7, 1.2f, 10.5f, -7.0f, 0.0f, 12.0f);
     ball.distance = 9.3f;
     ball.screenX = 123;
@@ -166,7 +150,7 @@ TEST(FireballFlight, AWallStopsItWhereItIsWithItsScreenFieldsKept)
 
 TEST(FireballFlight, AnIceBlockItTouchesIsDestroyed)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     state->WorldMap(12, 10) = GameState::ICE_BLOCK;
     state->TextureBank(4, 14, 29) = GameState::ICE_BLOCK;
     state->FloorMap(12, 10) = 15;
@@ -188,7 +172,7 @@ TEST(FireballFlight, ItsColumnFollowsThePlayersAngleAfterThisFramesTurn)
     const Case cases[] = {{100.0f, 1700}, {106.0f, 1694}, {-6.0f, 6}, {0.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerAngle);
-        auto state = openBox();
+        auto state = test::openBox();
         state->roundedAngle = 100;
         state->playerAngle = c.playerAngle;
         // Straight along angle 0, three cells from the viewer, standing still.
@@ -204,7 +188,7 @@ TEST(FireballFlight, ItsColumnFollowsThePlayersAngleAfterThisFramesTurn)
 
 TEST(FireballFlight, ADeadEnemysFireballFliesOnAndItThrowsNoMore)
 {
-    auto state = openBox();
+    auto state = test::openBox();
     HeadlessPlatform platform;
     HeadlessPlatform twin;
     placeFireball(*state, 4, 20.5f, 10.5f, 7.0f, 0.0f, 10.0f);

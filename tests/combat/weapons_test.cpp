@@ -2,7 +2,8 @@
 
 #include "game/game_state.h"
 #include "platform/headless_platform.h"
-#include "render/trig_tables.h"
+
+#include "combat_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,13 @@
 namespace bf {
 namespace {
 
-// A frame of 1/16 s makes 0.875 ticks: every life below stays exact.
-constexpr float FRAME_TIME = 0.0625f;
-constexpr float FRAME_TICKS = 0.875f;
+using test::FRAME_TICKS;
+using test::FRAME_TIME;
 
-// An open 60 x 30 box with a wall border, the viewer in its middle, every enemy dead.
-std::unique_ptr<GameState> openBox()
+// The open box with the weapons as start-up leaves them.
+std::unique_ptr<GameState> armedBox()
 {
-    auto state = std::make_unique<GameState>();
-    buildTables(*state);
-    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
-        for (int y = 0; y < GameState::MAP_ROWS; ++y)
-            state->WorldMap(x, y) = (x == 0 || y == 0 || x == 59 || y == 29) ? 1 : 0;
-    state->errorTrapInstalled = 1;
-    state->frameTime = FRAME_TIME;
-    state->frameTicks = FRAME_TICKS;
-    state->viewX = 10.5f;
-    state->viewY = 10.5f;
+    auto state = test::openBox();
     state->shotSlots = 1;
     state->weaponName = " plasma gun";
     state->ammo[0] = 35;
@@ -78,7 +69,7 @@ TEST(ShotHits, DirectHitAndPlasmaRules)
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = openBox();
+        auto state = armedBox();
         HeadlessPlatform platform;
         state->plasmaFlying = c.plasmaFlying;
         placeShot(*state, c.slot, 20.5f, 10.5f, c.life);
@@ -92,7 +83,7 @@ TEST(ShotHits, DirectHitAndPlasmaRules)
 
 TEST(ShotHits, PlasmaKnocksTheEnemyBackWithTheShotsVelocity)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->plasmaFlying = 1;
     placeShot(*state, 0, 10.0f, 10.0f, 10.0f);
@@ -108,7 +99,7 @@ TEST(ShotHits, PlasmaKnocksTheEnemyBackWithTheShotsVelocity)
     EXPECT_FLOAT_EQ(state->Enemy[2].vy, -1.0f);
 
     // The machine gun's direct hit shoves nothing.
-    auto other = openBox();
+    auto other = armedBox();
     placeShot(*other, 4, 10.0f, 10.0f, 10.0f);
     placeEnemy(*other, 2, 10.3f, 10.0f, 100);
     other->Enemy[2].vx = 1.0f;
@@ -119,7 +110,7 @@ TEST(ShotHits, PlasmaKnocksTheEnemyBackWithTheShotsVelocity)
 
 TEST(ShotHits, EveryLivingEnemyInReachIsDamagedAndTheDeadAreNot)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     placeShot(*state, 5, 20.5f, 10.5f, 10.0f);
     placeEnemy(*state, 3, 20.9f, 10.5f, 100);
@@ -137,7 +128,7 @@ TEST(ShotHits, EveryLivingEnemyInReachIsDamagedAndTheDeadAreNot)
 
 TEST(ShotHits, AKillStainsTheFloorRedOrGreyForTheRobot)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->plasmaFlying = 1;
     placeShot(*state, 0, 20.5f, 10.5f, 10.0f);
@@ -152,7 +143,7 @@ TEST(ShotHits, AKillStainsTheFloorRedOrGreyForTheRobot)
 
 TEST(Firing, APlasmaShotLeavesAlongTheViewAndMovesInItsLaunchFrame)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->KeyTable[29] = 1;
     state->roundedAngle = 100;
@@ -182,7 +173,7 @@ TEST(Firing, APlasmaShotLeavesAlongTheViewAndMovesInItsLaunchFrame)
 
 TEST(Firing, ClicksOnlyWithSoundOn)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->KeyTable[29] = 1;
     state->soundOn = 1;
@@ -207,7 +198,7 @@ TEST(Firing, NeedsCtrlCooldownAFreeSlotAndAmmunition)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto state = openBox();
+        auto state = armedBox();
         HeadlessPlatform platform;
         state->KeyTable[29] = c.ctrl;
         state->cooldown = c.cooldown;
@@ -225,7 +216,7 @@ TEST(Firing, NeedsCtrlCooldownAFreeSlotAndAmmunition)
 
 TEST(Firing, TheMachineGunFiresOneShotAFrameAndWrapsAfterSlotNine)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->KeyTable[3] = 1;
     state->KeyTable[29] = 1;
@@ -249,7 +240,7 @@ TEST(Firing, TheMachineGunFiresOneShotAFrameAndWrapsAfterSlotNine)
 
 TEST(Firing, SwitchingToTheMachineGunWaitsForTheLivePlasmaShot)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->plasmaFlying = 1;
     placeShot(*state, 0, 30.5f, 20.5f, 5.0f);
@@ -265,7 +256,7 @@ TEST(Firing, SwitchingToTheMachineGunWaitsForTheLivePlasmaShot)
 
 TEST(Firing, KeyOneResetsTheSlotAndBothKeysLeaveTheMachineGunAtSlotZero)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->weapon = 1;
     state->shotSlots = 10;
@@ -288,7 +279,7 @@ TEST(Firing, KeyOneResetsTheSlotAndBothKeysLeaveTheMachineGunAtSlotZero)
 
 TEST(Firing, PlasmaFlyingStaysSetWhenSlotZerosLifeEndsAtExactlyZero)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     state->plasmaFlying = 1;
     state->PlayerShot[0].life = FRAME_TICKS;
@@ -307,7 +298,7 @@ TEST(Firing, PlasmaFlyingStaysSetWhenSlotZerosLifeEndsAtExactlyZero)
 
 TEST(ShotFlight, AnIceBlockIsShotOutAndItsFloorStaysWhite)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     for (int column : {12, 13}) {
         state->WorldMap(column, 10) = GameState::ICE_BLOCK;
@@ -331,7 +322,7 @@ TEST(ShotFlight, AnIceBlockIsShotOutAndItsFloorStaysWhite)
 
 TEST(ShotFlight, AShotOutsideTheBoundsIsSpentWithoutFlying)
 {
-    auto state = openBox();
+    auto state = armedBox();
     HeadlessPlatform platform;
     placeShot(*state, 2, 0.9f, 10.5f, 10.0f);
     state->PlayerShot[2].vx = 10.0f;
