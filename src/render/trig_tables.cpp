@@ -18,19 +18,18 @@ constexpr float PI_VIEW = 3.14159f;
 // Stands in for a zero sine so that no division by the sine divides by zero.
 constexpr float SINE_FLOOR = 1e-7f;
 
-// The library functions are evaluated in double and rounded once to single, which gives the
-// same single-precision table on every C library.
-float singleSin(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-float singleCos(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+// The angle of step k with the single-precision pi taken at its exact value. Only the table
+// entries are single: rounding the angle itself to single would move most of them by a few
+// units in the last place.
+double stepAngle(int k) { return static_cast<double>(k) * static_cast<double>(PI_TABLE) / 900.0; }
 
 } // namespace
 
 void buildTables(GameState& state)
 {
     for (int k = 0; k <= 1800; ++k) {
-        const float angle = static_cast<float>(k) * PI_TABLE / 900.0f;
-        state.SineTable[k] = singleSin(angle);
-        state.CosineTable[k] = singleCos(angle);
+        state.SineTable[k] = static_cast<float>(std::sin(stepAngle(k)));
+        state.CosineTable[k] = static_cast<float>(std::cos(stepAngle(k)));
     }
     state.SineTable[0] = SINE_FLOOR;
     state.SineTable[900] = SINE_FLOOR;

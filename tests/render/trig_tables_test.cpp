@@ -38,6 +38,26 @@ TEST_F(TrigTablesTest, CosineKeepsTheTinyValuesOfTheRoundedPi)
     EXPECT_FLOAT_EQ(state->CosineTable[300], 0.5f);
 }
 
+// The sine and cosine of k x 3.1415929794311523 / 900, each rounded once to single. An angle
+// rounded to single first would miss all but the first of these by a few units in the last place.
+TEST_F(TrigTablesTest, SineAndCosineAreRoundedOnlyWhenStored)
+{
+    struct Row {
+        int k;
+        float sine, cosine;
+    };
+    const Row rows[] = {
+        {1, 0.003490651724860072f, 0.9999939203262329f},
+        {1000, -0.3420204818248749f, -0.939692497253418f},
+        {1234, -0.9191355109214783f, -0.3939414918422699f},
+        {1700, -0.34201955795288086f, 0.9396928548812866f},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(state->SineTable[row.k], row.sine) << "angle " << row.k;
+        EXPECT_EQ(state->CosineTable[row.k], row.cosine) << "angle " << row.k;
+    }
+}
+
 TEST_F(TrigTablesTest, RayStepRows)
 {
     struct Row {
