@@ -79,9 +79,10 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         if (a + cell + b == 0)
             continue;
         // Which line the ray crossed first: 1 the column line (through b), -1 the row line
-        // (through a), 0 exactly through the corner.
-        const float across = static_cast<float>(mx - eye.X) * (static_cast<float>(cy) + hit.fy) -
-                             static_cast<float>(my - eye.Y) * (static_cast<float>(cx) + hit.fx);
+        // (through a), 0 exactly through the corner. Every term is exact in double, so the sign is
+        // the true side; in single a ray passing a hair beside the corner can come out as 0.
+        const double across = static_cast<double>(mx - eye.X) * (static_cast<double>(cy) + hit.fy) -
+                              static_cast<double>(my - eye.Y) * (static_cast<double>(cx) + hit.fx);
         const int order = sx * sy * sign(across);
         if (order == 1 && b + cell == 0)
             continue;

@@ -178,6 +178,19 @@ TEST_F(RaycasterTest, CornerStepOrderDecidesWhetherSideCellAStopsTheRay)
     EXPECT_NEAR(state->DepthBuffer[160], 0.5f / 0.70710677f, 1e-5f);
 }
 
+// Along angle 1054 from this eye the ray steps from cell (11, 11) to (10, 10) under 1e-6 cell
+// beside the corner, on the side of the column line x = 11: it passes b = (10, 11), not the
+// wall a = (11, 10), and goes on to the border.
+TEST_F(RaycasterTest, CornerStepOrderIsTheTrueSideEvenAHairFromTheCorner)
+{
+    state->WorldMap(11, 10) = 1;
+    const float x = 0x1.7634b6p+4f;  // 23.38787
+    const float y = 0x1.262572p+4f;  // 18.38414
+    render(x, y, 1054);
+    const float faceOfA = (11.0f - y) / state->SineTable[1054];
+    EXPECT_GT(state->DepthBuffer[160], faceOfA + 1.0f);
+}
+
 TEST_F(RaycasterTest, TextureRunsLeftToRightOnAllFourKindsOfFace)
 {
     for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
