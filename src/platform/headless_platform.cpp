@@ -34,7 +34,9 @@ float HeadlessPlatform::clock()
                                SECONDS_PER_DAY);
     if (seconds < 0.0)
         seconds += SECONDS_PER_DAY;
-    return static_cast<float>(seconds);
+    // The last moments of a day round up to a whole day in a float, and that is midnight again.
+    const float reading = static_cast<float>(seconds);
+    return reading >= static_cast<float>(SECONDS_PER_DAY) ? 0.0f : reading;
 }
 
 void HeadlessPlatform::idle()

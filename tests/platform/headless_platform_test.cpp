@@ -34,6 +34,12 @@ TEST(HeadlessPlatformTest, ClockFallsBackToZeroAtMidnight)
     platform.showFrame();
     EXPECT_EQ(platform.clock(), 0.25f);
 
+    // A reading less than half a float step short of midnight is midnight, not a whole day.
+    HeadlessPlatform lastMoment(86399.999, 0.25);
+    EXPECT_EQ(lastMoment.clock(), 0.0f);
+    lastMoment.showFrame();
+    EXPECT_NEAR(lastMoment.clock(), 0.249f, 1e-6f);
+
     // Many days on, it still reads within one day.
     HeadlessPlatform manyDays(0.0, 86400.0 / 7.0);
     for (int i = 0; i < 15; ++i)
