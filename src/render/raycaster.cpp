@@ -215,10 +215,12 @@ void renderView(GameState& state, Platform& platform, float x, float y, int16_t 
             const int16_t cell = hit.cell;
             if (cell > GameState::TEXTURE_LAST) {
                 int16_t colour = cell;
-                // Runs 40 colours per cell along the face and 10 colours per second.
+                // Runs 40 colours per cell along the face and 10 colours per second. Summed in
+                // double, where it is exact: in single the clock's hundreds of thousands would
+                // round the position along the face to 1/32 or 1/16 of a colour.
                 if (cell == 17)
                     guarded(state, [&] {
-                        colour = toInt16(floorToInt32(along * 40.0f + T) & 255);
+                        colour = toInt16(floorToInt32(static_cast<double>(along) * 40.0 + T) & 255);
                     });
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - K, 8);

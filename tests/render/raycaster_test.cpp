@@ -159,6 +159,15 @@ TEST_F(RaycasterTest, CyclingWallColourRunsWithThePositionAndTheClock)
     EXPECT_EQ(word(80, 100), pair(361101 % 256));
 }
 
+// Column 161 meets the face 27.04974 cells down: 1081.9897 + 360000 is colour 361081. Summed in
+// single, 361081.9897 would round up to 361082.
+TEST_F(RaycasterTest, CyclingWallColourIsTheFloorOfTheExactSum)
+{
+    state->WorldMap(20, 27) = 17;
+    render(17.5f, 27.041015625f, 0);
+    EXPECT_EQ(word(80, 100), pair(361081 % 256));
+}
+
 // Through a grid corner whose side cell a, on the row the ray moves into, is a wall.
 TEST_F(RaycasterTest, CornerStepOrderDecidesWhetherSideCellAStopsTheRay)
 {
