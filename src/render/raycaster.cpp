@@ -195,9 +195,10 @@ void renderView(GameState& state, Platform& platform, float x, float y, int16_t 
             guarded(state, [&] { K = roundToInt16(factor / depth); });
 
             // Floor and ceiling, row by row from the horizon outwards: the ray meets the floor
-            // of row 99 + j at ground distance factor / j.
-            const int16_t M = roundToInt16(cosine * factor * 256.0f);
-            const int16_t N = roundToInt16(sine * factor * 256.0f);
+            // of row 99 + j at ground distance factor / j. The products are exact in double; a
+            // single product would round some steps the wrong way and move floor cells.
+            const int16_t M = roundToInt16(static_cast<double>(cosine) * factor * 256.0);
+            const int16_t N = roundToInt16(static_cast<double>(sine) * factor * 256.0);
             for (int j = K + 1; j <= 92; ++j) {
                 // With no wall in the column the near-horizon rows look far outside the map.
                 guarded(state, [&] { fcx = toInt16(eye.X + divide(M, j)) / 256; });

@@ -88,6 +88,17 @@ TEST_F(RaycasterTest, WorkedColumnPair)
     }
 }
 
+// Column 139 looks along angle 41, where round(cos x factor x 256) is 25407, a hair above
+// 25406.5. Row 102 then meets the floor at (747 + 25407 / 3) / 256 = 36 exactly; a step one
+// short would stop in cell 35.
+TEST_F(RaycasterTest, FloorStepIsRoundedFromTheExactProduct)
+{
+    render(747.0f / 256.0f, 15.5f, 62);
+    ASSERT_EQ(state->ColumnAngle[139] + 62, 41);
+    EXPECT_EQ(word(69, 102), pair(100 + 36));
+    EXPECT_EQ(word(69, 97), pair(30 + 36));
+}
+
 TEST_F(RaycasterTest, EveryViewRowIsRewrittenAndNothingElse)
 {
     state->WorldMap(20, 27) = 1;
