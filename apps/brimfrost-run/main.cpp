@@ -83,10 +83,8 @@ private:
         if (!options_.titleTextFile)
             return;
         std::string text;
-        for (std::string row : platform_.textScreenBeforeGraphics()) {
-            row.erase(row.find_last_not_of(' ') + 1);
+        for (const std::string& row : platform_.textScreenBeforeGraphics())
             text += row + '\n';
-        }
         writeFile(*options_.titleTextFile, text);
     }
 
