@@ -39,7 +39,7 @@ TEST_F(TrigTablesTest, CosineKeepsTheTinyValuesOfTheRoundedPi)
 }
 
 // The sine and cosine of k x 3.1415929794311523 / 900, each rounded once to single. An angle
-// rounded to single first would miss all but the first of these by a few units in the last place.
+// rounded to single first would miss the last three by a few units in the last place.
 TEST_F(TrigTablesTest, SineAndCosineAreRoundedOnlyWhenStored)
 {
     struct Row {
