@@ -79,7 +79,9 @@ void integrate(GameState& state)
     state.playerY += state.velocityY * t;
     // Whole steps, keeping the sign of the sum: -1799 to 1799.
     state.playerAngle = static_cast<float>(roundToInt32(state.playerAngle + state.turnRate * t) % 1800);
-    const float damping = std::exp2(-state.frameTicks);
+    // The power is worked out in double and only then stored as a single, so the factor is the
+    // single nearest to the true power; the single-precision exp2 is a unit off now and then.
+    const float damping = static_cast<float>(std::exp2(-double{state.frameTicks}));
     state.velocityX *= damping;
     state.velocityY *= damping;
     state.turnRate *= damping;

@@ -117,6 +117,20 @@ TEST_F(PlayerMovement, DampingHalvesEverythingPerTick)
     EXPECT_EQ(state->turnRate, 50.0f);
 }
 
+TEST_F(PlayerMovement, DampingIsTheSingleNearestToTheTruePower)
+{
+    // Tick counts at which a single-precision exp2 misses the nearest single by one unit.
+    const float ticks[] = {0x1.999a54p-4f, 0x1.99a3fep-4f};
+    const float nearest[] = {0x1.ddb67p-1f, 0x1.ddb5a8p-1f};
+    for (int k = 0; k < 2; ++k) {
+        state->frameTime = 0;
+        state->frameTicks = ticks[k];
+        state->velocityX = 1;
+        movePlayer(*state, platform);
+        EXPECT_EQ(state->velocityX, nearest[k]) << ticks[k];
+    }
+}
+
 TEST_F(PlayerMovement, SlidesAlongAWall)
 {
     struct Case {
