@@ -124,6 +124,24 @@ TEST(Enemies, DampingAndPullTowardTheViewerTwiceAsHardForTheRobot)
     }
 }
 
+TEST(Enemies, DampIsTheSingleNearestToTheTruePower)
+{
+    // Tick counts at which a single-precision pow misses the nearest single by one unit; with a
+    // frame time of 0 the velocity is the damping alone.
+    const float ticks[] = {0x1.99ca86p-4f, 0x1.99eb76p-4f};
+    const float nearest[] = {0x1.f4b244p-1f, 0x1.f4b15ep-1f};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(ticks[k]);
+        auto state = test::openBox(0.0f);
+        HeadlessPlatform platform;
+        state->frameTicks = ticks[k];
+        placeEnemy(*state, 7, 13.5f, 14.5f);
+        state->Enemy[7].vx = 1.0f;
+        updateEnemies(*state, platform);
+        EXPECT_EQ(state->Enemy[7].vx, nearest[k]);
+    }
+}
+
 TEST(Enemies, ContactPushesEnemyAndPlayerApart)
 {
     auto state = test::openBox();
