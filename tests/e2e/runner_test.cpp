@@ -130,6 +130,25 @@ TEST_F(RunnerTest, BadOptionsAndInputFilesStopTheRunBeforeTheGameStarts)
     }
 }
 
+TEST_F(RunnerTest, InputBytesReachTheKeyTableJustBeforeTheirFrame)
+{
+    // Comments, lower-case hex, a prefix byte and two lines for one frame.
+    writeFile("keys.txt", "# the grey Up key and Ctrl\n\n2 e0 48   # press\n2 1D\n4 E0 C8 9d\n");
+    const RunResult result = run("--frames 4 --input keys.txt --state 1:a.json --state 2:b.json "
+                                 "--state 3:c.json --state 4:d.json");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const struct {
+        const char* file;
+        int held;
+    } frames[] = {{"a.json", 0}, {"b.json", 1}, {"c.json", 1}, {"d.json", 0}};
+    for (const auto& f : frames) {
+        const auto keys = readJson(f.file)["KeyTable"];
+        EXPECT_EQ(keys[72], f.held) << f.file;
+        EXPECT_EQ(keys[29], f.held) << f.file;
+        EXPECT_EQ(keys[96], 0) << f.file;
+    }
+}
+
 TEST_F(RunnerTest, EscEndsTheRunWithTheClosingMessage)
 {
     writeFile("esc.txt", "3 01\n");
