@@ -2,6 +2,7 @@
 // drawn again only when what they show has changed.
 #include "game/status_display.h"
 
+#include "game/error_trap.h"
 #include "game/game_state.h"
 #include "game/numbers.h"
 #include "platform/platform.h"
@@ -14,9 +15,12 @@ void drawHealthBar(GameState& state)
     if (state.health == state.healthShown && state.cheat == state.cheatShown)
         return;
     state.healthShown = state.health;
-    const int16_t product = toInt16(state.health * 319);
-    int16_t colouredEnd = roundToInt16(product / 100.0f);
-    int16_t redStart = roundToInt16(product / 100.0f + 1.0f);
+    // The 16-bit product overflows below health -102 (many fireballs in one frame); each failing
+    // end then stays 0, which draws the bar all red.
+    int16_t colouredEnd = 0;
+    int16_t redStart = 0;
+    guarded(state, [&] { colouredEnd = roundToInt16(toInt16(state.health * 319) / 100.0f); });
+    guarded(state, [&] { redStart = roundToInt16(toInt16(state.health * 319) / 100.0f + 1.0f); });
     const int16_t colour = toInt16(state.cheat * 14 + 1);
     for (int16_t row = 194; row <= 199; ++row) {
         int16_t left = 0;

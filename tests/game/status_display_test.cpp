@@ -75,6 +75,22 @@ TEST_F(StatusDisplay, HealthBarSplitsAtTheRoundedShare)
     }
 }
 
+TEST_F(StatusDisplay, HealthBarBeyondTheSixteenBitProductIsAllRed)
+{
+    // Below -102 the product health x 319 no longer fits in 16 bits.
+    state->errorTrapInstalled = 1;
+    for (int16_t health : {int16_t{-103}, int16_t{-500}}) {
+        state->FrameBuffer.fill(0);
+        state->health = health;
+        state->cheat = 1;
+        state->cheatShown = 0;
+        drawHealthBar(*state);
+        EXPECT_EQ(barColour(0, 319), 4) << health;
+        EXPECT_EQ(state->healthShown, health);
+        EXPECT_EQ(state->cheatShown, 1);
+    }
+}
+
 TEST_F(StatusDisplay, HealthBarRedrawsOnlyOnAChange)
 {
     state->health = 50;
