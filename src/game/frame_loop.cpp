@@ -113,8 +113,10 @@ void endSequence(GameState& state, Platform& platform)
     platform.showFrame();
 
     // Half a second of clock readings; a clock that falls back past midnight ends the wait too.
-    const float endDeadline = platform.clock() + 0.5f;
+    // One reading gives both the deadline and the first comparison, so that midnight between
+    // two readings cannot leave a deadline the clock will not reach for a day.
     float previous = platform.clock();
+    const float endDeadline = previous + 0.5f;
     for (float now = previous; now <= endDeadline && now >= previous; now = platform.clock()) {
         previous = now;
         platform.idle();
