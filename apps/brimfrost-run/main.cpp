@@ -70,7 +70,10 @@ private:
             }
         for (const bf::FrameOutput& state : options_.states)
             if (due(state, atEnd))
-                writeFile(state.file, bf::stateJson(*state_, platform_, frames_).dump() + '\n');
+                // Screen characters above 127 are code page 437, not UTF-8: they go out replaced.
+                writeFile(state.file, bf::stateJson(*state_, platform_, frames_)
+                                              .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                                          '\n');
     }
 
     bool due(const bf::FrameOutput& output, bool atEnd) const
