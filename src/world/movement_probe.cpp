@@ -110,7 +110,10 @@ void bearingTo(float dy, float dx, float& bearing)
             bearing = 270;
         return;
     }
-    const float degrees = std::atan(dy / dx) * DEGREES_PER_RADIAN;
+    // The arctangent is taken in double and stored as a single, so that every machine's library
+    // gives the same, nearest single.
+    const float angle = static_cast<float>(std::atan(static_cast<double>(dy / dx)));
+    const float degrees = angle * DEGREES_PER_RADIAN;
     if (dx > 0)
         bearing = static_cast<float>(roundToInt32(degrees + 360.0f) % 360);
     else

@@ -11,7 +11,7 @@
 namespace bf::test {
 namespace {
 
-TEST(GamePlay, HoldingUpWalksNorthUntilTheBodyIsOneSixthOfACellFromTheWall)
+TEST(GamePlay, HoldingUpWalksNorthUntilTheBodyMeetsTheWall)
 {
     Game game;
     game.clearTheField();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -92,6 +93,15 @@ TEST(BearingTo, NoDifferenceLeavesTheBearing)
     float bearing = 123.25f;
     bearingTo(0, 0, bearing);
     EXPECT_EQ(bearing, 123.25f);
+}
+
+// The arctangent must be the single nearest the true one on every machine: here the single-
+// precision library arctangent is one unit low, which moves the object a whole angle step.
+TEST(BearingTo, TheArctangentIsTheNearestSingle)
+{
+    float bearing = 0.0f;
+    bearingTo(-0.330718189f, -1.0f, bearing);
+    EXPECT_EQ(std::nearbyint(bearing * 5.0f), 992.0f);
 }
 
 } // namespace
