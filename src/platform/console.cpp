@@ -4,6 +4,7 @@
 #include "platform/console_font.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace bf {
@@ -89,26 +90,34 @@ void Console::print(std::string_view text, LineEnd end)
 void Console::printNumber(std::string_view format, int32_t value, LineEnd end)
 {
     // The format holds one value: its first run of "#" is the field. Printing stops where a
-    // second field would need a second value.
-    std::string text;
+    // second field would need a second value. Built in a fixed buffer: the status line is
+    // printed this way during play.
+    std::array<char, MAX_COLUMNS * MAX_ROWS> text{};
+    std::size_t length = 0;
+    auto put = [&](char c) {
+        if (length < text.size())
+            text[length++] = c;
+    };
     std::size_t i = 0;
     while (i < format.size() && format[i] != '#')
-        text += format[i++];
+        put(format[i++]);
     if (i < format.size()) {
         std::size_t width = 0;
-        while (i < format.size() && format[i] == '#') {
+        for (; i < format.size() && format[i] == '#'; ++i)
             ++width;
-            ++i;
-        }
-        const std::string digits = std::to_string(value);
-        if (digits.size() > width)
-            text += "%" + digits;
-        else
-            text += std::string(width - digits.size(), ' ') + digits;
+        std::array<char, 12> digits{};
+        const auto [digitsEnd, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        const auto count = static_cast<std::size_t>(digitsEnd - digits.data());
+        if (count > width)
+            put('%');
+        for (std::size_t pad = count; pad < width; ++pad)
+            put(' ');
+        for (std::size_t d = 0; d < count; ++d)
+            put(digits[d]);
         while (i < format.size() && format[i] != '#')
-            text += format[i++];
+            put(format[i++]);
     }
-    print(text, end);
+    print(std::string_view(text.data(), length), end);
 }
 
 int Console::readPixel(int x, int y) const
