@@ -31,6 +31,12 @@ TEST_F(RunnerTest, SeventyOneFramesGiveTheStartStateAndOneSecondsCount)
 
     const auto a = readJson("a.json");
     EXPECT_EQ(a["frame"], 1);
+    EXPECT_EQ(a["playerX"], 17.5);
+    EXPECT_EQ(a["playerY"], 27.5);
+    EXPECT_EQ(a["playerAngle"], 1190.0);
+    EXPECT_EQ(a["health"], 100);
+    for (int e = 0; e < 20; ++e)
+        EXPECT_EQ(a["Enemy"][e]["health"], e == 8 ? 1200 : 100) << e;
     EXPECT_EQ(a["viewAngle"], 1350);
     EXPECT_EQ(a["viewX"], 17.5);
     EXPECT_EQ(a["viewY"], 27.5);
