@@ -13,13 +13,6 @@
 namespace bf {
 namespace {
 
-// The value of the cell a fireball ran into; a cell outside the map counts as a wall, as it does
-// for the probe.
-int16_t cellValue(const GameState& state, int column, int row)
-{
-    return state.WorldMap.contains(column, row) ? state.WorldMap(column, row) : int16_t{1};
-}
-
 void flyFireball(GameState& state, int e)
 {
     FireballRecord& ball = state.Fireball[e];

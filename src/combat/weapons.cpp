@@ -56,13 +56,6 @@ void fire(GameState& state, Platform& platform)
         state.plasmaFlying = 1;
 }
 
-// The value of the cell a projectile ran into; a cell outside the map counts as a wall, as it
-// does for the probe.
-int16_t cellValue(const GameState& state, int column, int row)
-{
-    return state.WorldMap.contains(column, row) ? state.WorldMap(column, row) : int16_t{1};
-}
-
 // Damage to every living enemy within reach of the shot in slot i.
 void hitEnemies(GameState& state, int i)
 {

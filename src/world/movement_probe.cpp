@@ -14,14 +14,14 @@ namespace {
 // stopped there instead of reading outside the map.
 constexpr int16_t OUTSIDE_CELL = 1;
 
+} // namespace
+
 int16_t cellValue(const GameState& state, int column, int row)
 {
     if (!state.WorldMap.contains(column, row))
         return OUTSIDE_CELL;
     return state.WorldMap(column, row);
 }
-
-} // namespace
 
 ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float& vy)
 {

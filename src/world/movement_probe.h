@@ -11,6 +11,10 @@ struct ProbeResult {
     int16_t hitRow;
 };
 
+// The WorldMap value of a cell; a cell outside the map counts as a wall. Projectiles judge the
+// cell the probe reports by it.
+int16_t cellValue(const GameState& state, int column, int row);
+
 // Looks at the cell that (x, y) would reach in one frameTime at (vx, vy) and zeroes the
 // velocity components that would carry the point into a wall. Returns the reported cell.
 // A cell outside the map counts as a wall.
