@@ -53,10 +53,7 @@ protected:
     // Runs brimfrost-run in the scratch folder with the given arguments.
     RunResult run(const std::string& arguments) const
     {
-        const char* program = std::getenv("BRIMFROST_RUN");
-        EXPECT_NE(program, nullptr) << "BRIMFROST_RUN names the program under test";
-        if (!program)
-            return {};
+        const std::string program = BRIMFROST_RUN_PROGRAM;
         const std::string command = "cd '" + dir_.string() + "' && '" + program + "' " + arguments +
                                     " > stdout.txt 2> stderr.txt < /dev/null";
         const int status = std::system(command.c_str());
