@@ -1,5 +1,7 @@
 #include "run_options.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -44,25 +46,10 @@ bool parseFrameOutput(const std::string& text, FrameOutput& output)
     return parseInt(when, output.frame) && output.frame >= 1;
 }
 
-// Scan codes of the unshifted and shifted characters of the main keyboard block.
-struct KeyCharacter {
-    char plain, shifted;
-    uint8_t code;
-};
-constexpr KeyCharacter KEY_CHARACTERS[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13}, {'t', 'T', 0x14}, {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
-};
 constexpr uint8_t LEFT_SHIFT = 0x2A;
 constexpr uint8_t RELEASE = 0x80;
+// A title key that names no character.
+constexpr char NO_KEY = '\0';
 
 // One line of the input file: "FRAME BYTE...", '#' starting a comment.
 bool parseInputLine(const std::string& line, int previousFrame, ScriptedBytes& entry, std::string& problem)
@@ -132,19 +119,15 @@ bool readInputFile(const std::string& file, std::vector<ScriptedBytes>& input, s
 
 std::optional<std::vector<uint8_t>> titleKeyBytes(const std::string& key)
 {
-    if (key == "enter")
-        return std::vector<uint8_t>{0x1C, 0x1C | RELEASE};
-    if (key == "space")
-        return std::vector<uint8_t>{0x39, 0x39 | RELEASE};
-    if (key.size() != 1)
+    const char c = key == "enter" ? '\r' : key == "space" ? ' ' : key.size() == 1 ? key[0] : NO_KEY;
+    uint8_t code = 0;
+    bool shifted = false;
+    if (c == NO_KEY || !keyTyping(c, code, shifted))
         return std::nullopt;
-    for (const KeyCharacter& k : KEY_CHARACTERS) {
-        if (key[0] == k.plain)
-            return std::vector<uint8_t>{k.code, uint8_t(k.code | RELEASE)};
-        if (key[0] == k.shifted)
-            return std::vector<uint8_t>{LEFT_SHIFT, k.code, uint8_t(k.code | RELEASE), LEFT_SHIFT | RELEASE};
-    }
-    return std::nullopt;
+    const uint8_t release = uint8_t(code | RELEASE);
+    if (shifted)
+        return std::vector<uint8_t>{LEFT_SHIFT, code, release, LEFT_SHIFT | RELEASE};
+    return std::vector<uint8_t>{code, release};
 }
 
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error)

@@ -62,6 +62,21 @@ char typedCharacter(uint8_t code, bool extended, bool shifted, bool capsLock)
 
 } // namespace
 
+bool keyTyping(char c, uint8_t& makeCode, bool& shifted)
+{
+    if (c == NO_CHARACTER)
+        return false;
+    for (const bool shift : {false, true}) {
+        const std::size_t code = (shift ? SHIFTED_KEYS : PLAIN_KEYS).find(c);
+        if (code != std::string_view::npos) {
+            makeCode = static_cast<uint8_t>(code);
+            shifted = shift;
+            return true;
+        }
+    }
+    return false;
+}
+
 Platform::Platform()
 {
     memory_.mapSegment(VIDEO_SEGMENT, std::as_writable_bytes(std::span<uint8_t>(videoBytes_)));

@@ -18,6 +18,10 @@
 
 namespace bf {
 
+// The make code of the main-block key that types character c on the system's keyboard
+// layout, and whether Shift must be held for it; false when no key types it.
+bool keyTyping(char c, uint8_t& makeCode, bool& shifted);
+
 class Platform {
 public:
     Platform();

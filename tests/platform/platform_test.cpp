@@ -166,5 +166,27 @@ TEST(PlatformTest, RandomNumbersFollowTheFixedGenerator)
     EXPECT_EQ(a.random(), reference.next());
 }
 
+// The key that types a character, as the headless runner presses it at the title.
+TEST(PlatformTest, TheKeyThatTypesACharacter)
+{
+    struct Case {
+        char c;
+        bool found;
+        uint8_t code;
+        bool shifted;
+    };
+    for (const Case& k : {Case{'a', true, 0x1E, false}, {'A', true, 0x1E, true}, {' ', true, 0x39, false},
+                          {'\r', true, 0x1C, false}, {'?', true, 0x35, true}, {'1', true, 0x02, false},
+                          {'\xff', false, 0, false}, {'\x01', false, 0, false}}) {
+        uint8_t code = 0;
+        bool shifted = false;
+        EXPECT_EQ(keyTyping(k.c, code, shifted), k.found) << int(k.c);
+        if (k.found) {
+            EXPECT_EQ(code, k.code) << k.c;
+            EXPECT_EQ(shifted, k.shifted) << k.c;
+        }
+    }
+}
+
 } // namespace
 } // namespace bf
