@@ -1,9 +1,9 @@
 // The cost of one whole frame, simulation and drawing, in a busy scene: all twenty enemies in
 // view in the open hall, their fireballs flying, cheat mode keeping the player alive.
 #include "game/frame_loop.h"
-#include "game/game_state.h"
+#include "core/game_state.h"
 #include "game/start_up.h"
-#include "platform/headless_platform.h"
+#include "host/headless_host.h"
 
 #include <benchmark/benchmark.h>
 

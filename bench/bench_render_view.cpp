@@ -1,10 +1,10 @@
 // Time of one renderView in the real level: 160 rays, walls, floor and ceiling of one frame.
-#include "game/game_state.h"
-#include "platform/headless_platform.h"
+#include "core/game_state.h"
+#include "host/headless_host.h"
 #include "render/raycaster.h"
 #include "render/textures.h"
 #include "render/trig_tables.h"
-#include "world/level_data.h"
+#include "core/level_data.h"
 
 #include <benchmark/benchmark.h>
 

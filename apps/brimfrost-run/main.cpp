@@ -1,13 +1,14 @@
-// brimfrost-run: the game from start-up to end sequence on the headless platform, with a virtual
+// brimfrost-run: the game from start-up to end sequence on the headless host, with a virtual
 // clock, a script of keyboard bytes, and screenshots, state files and a summary on request.
 #include "run_options.h"
 #include "screenshot.h"
 #include "state_json.h"
 
+#include "core/game_state.h"
+#include "core/numbers.h"
 #include "game/frame_loop.h"
-#include "game/game_state.h"
-#include "game/start_up.h"
-#include "platform/headless_platform.h"
+#include "host/headless_host.h"
+#include "machine/machine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,42 +22,42 @@ namespace {
 
 constexpr int EXIT_BAD_USAGE = 2;
 
-class Run {
+// The run: the key script handed to the host before each frame, the outputs written after it.
+class Run : public bf::FrameObserver {
 public:
     explicit Run(const bf::RunOptions& options)
-        : options_(options), platform_(options.clock, options.dt), state_(std::make_unique<bf::GameState>())
+        : options_(options), host_(options.clock, options.dt, options.titleKeyBytes, options.input), machine_(host_),
+          state_(std::make_unique<bf::GameState>())
     {
-        platform_.setTitleKeyBytes(options.titleKeyBytes);
     }
 
     int play()
     {
         try {
-            bf::startUp(*state_, platform_);
+            ended_ = bf::runGame(*state_, machine_, *this).ended;
         } catch (const bf::RunError& e) {
             std::cerr << "brimfrost-run: " << e.what() << '\n';
             return 1;
         }
         writeTitleText();
-
-        std::size_t nextInput = 0;
-        bool running = true;
-        while (running && frames_ < options_.frames) {
-            const int frame = frames_ + 1;
-            for (; nextInput < options_.input.size() && options_.input[nextInput].frame <= frame; ++nextInput)
-                for (uint8_t byte : options_.input[nextInput].bytes)
-                    platform_.keyboardByte(byte);
-            running = bf::runFrame(*state_, platform_);
-            frames_ = frame;
-            writeOutputs(false);
-        }
-        ended_ = !running;
-        if (ended_)
-            bf::endSequence(*state_, platform_);
         writeOutputs(true);
         if (options_.summary)
             std::cout << summary().dump() << '\n';
         return failed_ ? 1 : 0;
+    }
+
+    bool beforeFrame(int frame) override
+    {
+        if (frame > options_.frames)
+            return false;
+        host_.startFrame(frame);
+        return true;
+    }
+
+    void afterFrame(int frame) override
+    {
+        framesCompleted_ = frame;
+        writeOutputs(false);
     }
 
 private:
@@ -65,20 +66,21 @@ private:
         for (const bf::FrameOutput& shot : options_.shots)
             if (due(shot, atEnd)) {
                 std::string error;
-                if (!bf::writeScreenshot(shot.file, platform_.videoMemory(), error))
+                if (!bf::writeScreenshot(shot.file, machine_.videoMemory(), error))
                     fail(error);
             }
         for (const bf::FrameOutput& state : options_.states)
             if (due(state, atEnd))
                 // Screen characters above 127 are code page 437, not UTF-8: they go out replaced.
-                writeFile(state.file, bf::stateJson(*state_, platform_, frames_)
-                                              .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                                          '\n');
+                writeFile(state.file,
+                          bf::stateJson(*state_, machine_.console(), framesCompleted_)
+                                  .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                              '\n');
     }
 
     bool due(const bf::FrameOutput& output, bool atEnd) const
     {
-        return atEnd ? output.atEnd : !output.atEnd && output.frame == frames_;
+        return atEnd ? output.atEnd : !output.atEnd && output.frame == framesCompleted_;
     }
 
     void writeTitleText()
@@ -86,7 +88,7 @@ private:
         if (!options_.titleTextFile)
             return;
         std::string text;
-        for (const std::string& row : platform_.textScreenBeforeGraphics())
+        for (const std::string& row : host_.textScreenShown())
             text += row + '\n';
         writeFile(*options_.titleTextFile, text);
     }
@@ -108,19 +110,20 @@ private:
     nlohmann::ordered_json summary() const
     {
         nlohmann::ordered_json line;
-        line["frames"] = frames_;
+        line["frames"] = framesCompleted_;
         line["outcome"] = !ended_ ? "running" : bf::gameWon(*state_) ? "won" : "lost";
         line["kills"] = state_->kills;
         line["health"] = state_->health;
         line["message"] = ended_ ? nlohmann::ordered_json(bf::closingMessage(*state_)) : nullptr;
-        line["tones"] = platform_.tonesRequested();
+        line["tones"] = host_.tonesRequested();
         return line;
     }
 
     const bf::RunOptions& options_;
-    bf::HeadlessPlatform platform_;
+    bf::HeadlessHost host_;
+    bf::Machine machine_;
     std::unique_ptr<bf::GameState> state_;
-    int frames_ = 0;
+    int framesCompleted_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };

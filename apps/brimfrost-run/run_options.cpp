@@ -1,6 +1,6 @@
 #include "run_options.h"
 
-#include "platform/platform.h"
+#include "machine/system_keyboard.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,7 +52,7 @@ constexpr uint8_t RELEASE = 0x80;
 constexpr char NO_KEY = '\0';
 
 // One line of the input file: "FRAME BYTE...", '#' starting a comment.
-bool parseInputLine(const std::string& line, int previousFrame, ScriptedBytes& entry, std::string& problem)
+bool parseInputLine(const std::string& line, int previousFrame, ScriptedKeys& entry, std::string& problem)
 {
     std::istringstream in(line.substr(0, line.find('#')));
     std::string word;
@@ -85,7 +85,7 @@ bool parseInputLine(const std::string& line, int previousFrame, ScriptedBytes& e
     return true;
 }
 
-bool readInputFile(const std::string& file, std::vector<ScriptedBytes>& input, std::string& error)
+bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, std::string& error)
 {
     std::ifstream in(file);
     if (!in) {
@@ -97,7 +97,7 @@ bool readInputFile(const std::string& file, std::vector<ScriptedBytes>& input, s
     int previousFrame = 1;
     while (std::getline(in, line)) {
         ++lineNumber;
-        ScriptedBytes entry;
+        ScriptedKeys entry;
         std::string problem;
         if (!parseInputLine(line, previousFrame, entry, problem)) {
             error = file + ":" + std::to_string(lineNumber) + ": " + problem;

@@ -1,6 +1,8 @@
 // The options of brimfrost-run and the keyboard script it delivers.
 #pragma once
 
+#include "host/headless_host.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,18 +17,12 @@ struct FrameOutput {
     std::string file;
 };
 
-// Keyboard bytes delivered just before one frame starts.
-struct ScriptedBytes {
-    int frame = 0;
-    std::vector<uint8_t> bytes;
-};
-
 struct RunOptions {
     int frames = 1;
     double clock = 36000.0;
     double dt = 1.0 / 70.0;
     std::vector<uint8_t> titleKeyBytes{0x1C, 0x9C};
-    std::vector<ScriptedBytes> input;
+    std::vector<ScriptedKeys> input;
     std::vector<FrameOutput> shots;
     std::vector<FrameOutput> states;
     std::optional<std::string> titleTextFile;

@@ -1,6 +1,6 @@
 #include "screenshot.h"
 
-#include "platform/vga_palette.h"
+#include "machine/vga_palette.h"
 
 #include <png.h>
 

@@ -5,10 +5,10 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Console;
 
-// Every scalar, constant and table of the state, plus `frame` (frames completed) and
-// `screenText` (the characters on the graphics screen, 25 rows of 40).
-nlohmann::ordered_json stateJson(const GameState& state, const Platform& platform, int frame);
+// Every constant and field of the state, plus `frame` (frames completed) and `screenText` (the
+// characters on the graphics screen, 25 rows of 40).
+nlohmann::ordered_json stateJson(const GameState& state, const Console& screen, int frame);
 
 } // namespace bf

@@ -3,9 +3,9 @@
 #include "combat/enemies.h"
 
 #include "combat/fireballs.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
 #include "render/textures.h"
 #include "world/movement_probe.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr float HALF_WIDTH = 0.15f;
 
-void moveEnemy(GameState& state, Platform& platform, int e, float damp, float jitter)
+void moveEnemy(GameState& state, Machine& machine, int e, float damp, float jitter)
 {
     EnemyRecord& enemy = state.Enemy[e];
     const float dx = state.viewX - enemy.x;
@@ -26,8 +26,8 @@ void moveEnemy(GameState& state, Platform& platform, int e, float damp, float ji
     const float pull = e == GameState::ROBOT ? 2.0f : 1.0f;
 
     // Two statements, so that the random numbers are drawn vx first.
-    enemy.vx = enemy.vx * damp + (platform.random() - 0.5f) * jitter + pull / depth * dx * 2.0f * state.frameTime;
-    enemy.vy = enemy.vy * damp + (platform.random() - 0.5f) * jitter + pull / depth * dy * 2.0f * state.frameTime;
+    enemy.vx = enemy.vx * damp + (machine.random() - 0.5f) * jitter + pull / depth * dx * 2.0f * state.frameTime;
+    enemy.vy = enemy.vy * damp + (machine.random() - 0.5f) * jitter + pull / depth * dy * 2.0f * state.frameTime;
 
     const float px = state.playerX - enemy.x;
     const float py = state.playerY - enemy.y;
@@ -54,12 +54,12 @@ void moveEnemy(GameState& state, Platform& platform, int e, float damp, float ji
     enemy.screenY = 100.0f - enemy.scale * 25.0f;
 
     if (!(state.Fireball[e].life > 0.0f))
-        launchFireball(state, platform, e);
+        launchFireball(state, machine, e);
 }
 
 } // namespace
 
-void updateEnemies(GameState& state, Platform& platform)
+void updateEnemies(GameState& state, Machine& machine)
 {
     // Worked out in double and then stored as a single, so damp is the single nearest to the
     // true power; the single-precision pow is a unit off now and then.
@@ -68,7 +68,7 @@ void updateEnemies(GameState& state, Platform& platform)
     const bool marking = state.framesCounted % 2 == 0;
     for (int e = 0; e < GameState::ENEMY_COUNT; ++e) {
         if (state.Enemy[e].health > 0)
-            moveEnemy(state, platform, e, damp, jitter);
+            moveEnemy(state, machine, e, damp, jitter);
         updateFireball(state, e);
         if (marking)
             setMapMarks(state, e);

@@ -3,8 +3,8 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void updateEnemies(GameState& state, Platform& platform);
+void updateEnemies(GameState& state, Machine& machine);
 
 } // namespace bf

@@ -1,10 +1,10 @@
 // The enemies' fireballs: the launch toward the player, the flight, and the hit on the player.
 #include "combat/fireballs.h"
 
-#include "game/error_trap.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
+#include "core/error_trap.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
 #include "render/textures.h"
 #include "world/movement_probe.h"
 
@@ -46,11 +46,11 @@ void flyFireball(GameState& state, int e)
 
 } // namespace
 
-void launchFireball(GameState& state, Platform& platform, int e)
+void launchFireball(GameState& state, Machine& machine, int e)
 {
     FireballRecord& ball = state.Fireball[e];
     const EnemyRecord& enemy = state.Enemy[e];
-    ball.life = platform.random() + 20.0f;
+    ball.life = machine.random() + 20.0f;
     ball.active = 1;
     ball.x = enemy.x;
     ball.y = enemy.y;

@@ -3,9 +3,9 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void launchFireball(GameState& state, Platform& platform, int e);
+void launchFireball(GameState& state, Machine& machine, int e);
 void updateFireball(GameState& state, int e);
 
 } // namespace bf

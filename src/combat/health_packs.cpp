@@ -1,8 +1,8 @@
 // The three health packs: what the draw list needs, and who takes them.
 #include "combat/health_packs.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 #include "world/movement_probe.h"
 
 #include <cmath>

@@ -1,11 +1,11 @@
 // Weapon selection, firing, and the flight of the player's shots with their hits.
 #include "combat/weapons.h"
 
-#include "game/error_trap.h"
-#include "game/game_keys.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
+#include "core/error_trap.h"
+#include "core/game_keys.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
 #include "render/textures.h"
 #include "world/movement_probe.h"
 
@@ -31,7 +31,7 @@ void selectWeapon(GameState& state)
     }
 }
 
-void fire(GameState& state, Platform& platform)
+void fire(GameState& state, Machine& machine)
 {
     const int s = state.nextShot;
     PlayerShotRecord& shot = state.PlayerShot[s];
@@ -46,7 +46,7 @@ void fire(GameState& state, Platform& platform)
     shot.y = state.viewY;
     state.cooldown = 18.0f;
     if (state.soundOn)
-        platform.tone(40, 1);
+        machine.tone(40, 1);
     shot.vx = state.CosineTable[state.viewAngle] * 10.0f;
     shot.vy = state.SineTable[state.viewAngle] * 10.0f;
     state.nextShot = toInt16(state.nextShot + 1);
@@ -124,10 +124,10 @@ void updateShot(GameState& state, int i)
 
 } // namespace
 
-void updateWeapons(GameState& state, Platform& platform)
+void updateWeapons(GameState& state, Machine& machine)
 {
     selectWeapon(state);
-    fire(state, platform);
+    fire(state, machine);
     for (int i = 0; i <= GameState::SHOT_LAST; ++i)
         updateShot(state, i);
     // Cleared only here, so a slot 0 whose life ends at exactly 0 keeps the plasma rule.

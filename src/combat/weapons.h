@@ -3,8 +3,8 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void updateWeapons(GameState& state, Platform& platform);
+void updateWeapons(GameState& state, Machine& machine);
 
 } // namespace bf

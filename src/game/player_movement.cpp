@@ -2,10 +2,10 @@
 // damping.
 #include "game/player_movement.h"
 
-#include "game/game_keys.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
+#include "core/game_keys.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
 #include "world/movement_probe.h"
 
 #include <cmath>
@@ -25,9 +25,9 @@ void accelerateAlong(GameState& state, int angle, float amount)
     state.velocityY += state.SineTable[angle] * GameState::ACCELERATION * amount;
 }
 
-void cheatKey(GameState& state, Platform& platform)
+void cheatKey(GameState& state, Machine& machine)
 {
-    const float clock = platform.clock();
+    const float clock = machine.clock();
     if (clock > state.cheatReadyAt && held(state, KEY_J)) {
         state.cheat = state.cheat == 0 ? 1 : 0;
         // Holding the key toggles again only after the clock has passed this mark.
@@ -89,9 +89,9 @@ void integrate(GameState& state)
 
 } // namespace
 
-void movePlayer(GameState& state, Platform& platform)
+void movePlayer(GameState& state, Machine& machine)
 {
-    cheatKey(state, platform);
+    cheatKey(state, machine);
     movementKeys(state);
     cornerProbes(state);
     integrate(state);

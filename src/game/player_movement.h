@@ -3,8 +3,8 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void movePlayer(GameState& state, Platform& platform);
+void movePlayer(GameState& state, Machine& machine);
 
 } // namespace bf

@@ -1,14 +1,14 @@
 #include "game/start_up.h"
 
-#include "game/error_trap.h"
-#include "game/game_state.h"
+#include "core/error_trap.h"
+#include "core/game_state.h"
 #include "game/title_screen.h"
-#include "platform/keyboard.h"
-#include "platform/machine_code.h"
-#include "platform/platform.h"
+#include "machine/keyboard_handler.h"
+#include "machine/machine_code.h"
+#include "machine/machine.h"
 #include "render/textures.h"
 #include "render/trig_tables.h"
-#include "world/level_data.h"
+#include "core/level_data.h"
 
 #include <cmath>
 
@@ -18,14 +18,14 @@ namespace {
 
 // Each enemy on the centre of a random free cell of columns 1 to 59 and rows 1 to 29. Neither
 // the player's cell nor the other enemies are avoided.
-void placeEnemies(GameState& state, Platform& platform)
+void placeEnemies(GameState& state, Machine& machine)
 {
     for (int i = 0; i <= GameState::ENEMY_LAST; ++i) {
         EnemyRecord& enemy = state.Enemy[i];
         enemy.health = 100;
         do {
-            enemy.x = std::floor(platform.random() * float(GameState::MAP_COLUMNS - 1) + 1.0f) + 0.5f;
-            enemy.y = std::floor(platform.random() * float(GameState::MAP_ROWS - 1) + 1.0f) + 0.5f;
+            enemy.x = std::floor(machine.random() * float(GameState::MAP_COLUMNS - 1) + 1.0f) + 0.5f;
+            enemy.y = std::floor(machine.random() * float(GameState::MAP_ROWS - 1) + 1.0f) + 0.5f;
         } while (state.WorldMap(floorToInt16(enemy.x), floorToInt16(enemy.y)) != 0);
     }
 }
@@ -47,18 +47,18 @@ void placeHealthPacks(GameState& state)
 
 // The size constants are fixed in GameState and every table exists with it, zero-filled, so the
 // steps that set constants and create tables have nothing left to do here.
-void startUp(GameState& state, Platform& platform)
+void startUp(GameState& state, Machine& machine)
 {
-    showTitle(state, platform);
+    showTitle(state, machine);
 
     // The tables the machine code reaches get their real-mode addresses.
-    mapMachineMemory(state, platform);
+    mapMachineMemory(state, machine);
 
     state.spanBothPixels = 0;
-    platform.setGraphicsMode();
+    machine.setGraphicsMode();
     buildTables(state);
-    loadMachineCode(state, platform);
-    keyboardOn(state, platform);
+    loadMachineCode(state, machine);
+    keyboardOn(state, machine);
 
     state.shotSlots = 1;
     state.weaponName = " plasma gun";
@@ -80,11 +80,11 @@ void startUp(GameState& state, Platform& platform)
 
     // The world is built from the generator's fixed start, so it looks the same on every run;
     // only what is drawn after the seeding differs.
-    buildWorld(state, platform);
-    platform.seedRandom(platform.clock());
+    buildWorld(state, machine);
+    machine.seedRandom(machine.clock());
 
-    placeEnemies(state, platform);
-    state.frameClock = platform.clock();
+    placeEnemies(state, machine);
+    state.frameClock = machine.clock();
     state.Enemy[GameState::ROBOT].health = 1200;
     placeHealthPacks(state);
 }

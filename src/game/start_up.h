@@ -3,8 +3,8 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void startUp(GameState& state, Platform& platform);
+void startUp(GameState& state, Machine& machine);
 
 } // namespace bf

@@ -2,10 +2,10 @@
 // drawn again only when what they show has changed.
 #include "game/status_display.h"
 
-#include "game/error_trap.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
+#include "core/error_trap.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
 #include "render/frame_buffer.h"
 
 namespace bf {
@@ -44,9 +44,9 @@ void drawCrosshair(GameState& state)
     state.spanBothPixels = 0;
 }
 
-void showStatus(GameState& state, Platform& platform)
+void showStatus(GameState& state, Machine& machine)
 {
-    Console& console = platform.console();
+    Console& console = machine.console();
     const int16_t weapon = state.weapon;
     if (state.weaponShown != weapon || state.killsShown < state.kills ||
         state.ammo[weapon] != state.ammoShown[weapon]) {

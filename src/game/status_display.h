@@ -3,10 +3,10 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
 void drawHealthBar(GameState& state);
 void drawCrosshair(GameState& state);
-void showStatus(GameState& state, Platform& platform);
+void showStatus(GameState& state, Machine& machine);
 
 } // namespace bf

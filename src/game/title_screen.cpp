@@ -2,8 +2,8 @@
 // decides whether shots click.
 #include "game/title_screen.h"
 
-#include "game/game_state.h"
-#include "platform/platform.h"
+#include "core/game_state.h"
+#include "machine/machine.h"
 
 #include <array>
 #include <string_view>
@@ -39,16 +39,16 @@ constexpr std::array<std::string_view, 22> STORY = {
 
 } // namespace
 
-void showTitle(GameState& state, Platform& platform)
+void showTitle(GameState& state, Machine& machine)
 {
-    Console& console = platform.console();
+    Console& console = machine.console();
     console.clearScreen();
     console.print("Brimfrost", LineEnd::nextZone);
     console.print("By Dr. Tamsorn", LineEnd::nextZone);
     console.print("Corvath Edition 4.5", LineEnd::newLine);
     for (std::string_view line : STORY)
         console.print(line, LineEnd::newLine);
-    if (platform.waitForKey() != " ")
+    if (machine.waitForKey() != ' ')
         state.soundOn = 1;
 }
 

@@ -3,8 +3,8 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void showTitle(GameState& state, Platform& platform);
+void showTitle(GameState& state, Machine& machine);
 
 } // namespace bf

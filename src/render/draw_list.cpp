@@ -1,8 +1,8 @@
 // The draw list: all 53 objects sorted far to near and drawn.
 #include "render/draw_list.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 #include "render/figures.h"
 
 namespace bf {

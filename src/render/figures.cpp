@@ -1,9 +1,9 @@
 // Figures drawn over the view from boxes and balls, depth-tested per column against the walls.
 #include "render/figures.h"
 
-#include "game/error_trap.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/error_trap.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 #include "render/frame_buffer.h"
 
 #include <algorithm>

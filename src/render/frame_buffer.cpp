@@ -1,18 +1,9 @@
-// Span primitives into the two-pixel frame buffer, and the copy of the picture to the screen.
+// Span primitives into the two-pixel frame buffer.
 #include "render/frame_buffer.h"
 
-#include "game/game_state.h"
-#include "platform/platform.h"
-#include "platform/real_mode_memory.h"
+#include "core/game_state.h"
 
 namespace bf {
-
-namespace {
-
-// The colour-word tables hold signed 16-bit values; the buffer holds their bit patterns.
-uint16_t wordPattern(int16_t value) { return static_cast<uint16_t>(value); }
-
-} // namespace
 
 void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowBottom, int16_t colour)
 {
@@ -55,15 +46,6 @@ void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t co
     const int last = x2 >> 1;
     for (int wordColumn = first; wordColumn <= last; ++wordColumn)
         state.frameWord(wordColumn, row) = word;
-}
-
-void copyToScreen(GameState&, Platform& platform, uint16_t sourceSegment, uint16_t targetOffset,
-                  uint16_t targetSegment, uint16_t sourceOffset, uint16_t byteCount)
-{
-    platform.memory().moveBytes(sourceSegment, sourceOffset, targetSegment, targetOffset, byteCount);
-    // The picture now covers whatever text stood in those bytes of the screen.
-    if (targetSegment == VIDEO_SEGMENT)
-        platform.console().forgetCells(targetOffset, byteCount);
 }
 
 } // namespace bf

@@ -3,10 +3,11 @@
 // DepthBuffer.
 #include "render/raycaster.h"
 
-#include "game/error_trap.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
+#include "core/error_trap.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
+#include "render/frame_buffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,6 @@
 namespace bf {
 
 namespace {
-
-// The colour-word tables hold signed 16-bit values; the buffer holds their bit patterns.
-uint16_t wordPattern(int16_t value) { return static_cast<uint16_t>(value); }
 
 // Where the last cast ray stopped. The odd column of a pair reuses its even neighbour's.
 struct Hit {
@@ -150,14 +148,14 @@ void drawFarTexture(GameState& state, int g, int16_t K, int cell, int u, int pre
 
 } // namespace
 
-void renderView(GameState& state, Platform& platform, float x, float y, int16_t viewAngle)
+void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
 {
     Eye eye;
     eye.x = x;
     eye.y = y;
     guarded(state, [&] { eye.X = roundToInt16(x * 256.0f); });
     guarded(state, [&] { eye.Y = roundToInt16(y * 256.0f); });
-    const float T = platform.clock() * 10.0f;
+    const float T = machine.clock() * 10.0f;
 
     // Carried from column to column: a statement abandoned by the error trap leaves its
     // variable as the previous column (or row) set it.

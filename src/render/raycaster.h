@@ -5,8 +5,8 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void renderView(GameState& state, Platform& platform, float x, float y, int16_t viewAngle);
+void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle);
 
 } // namespace bf

@@ -2,10 +2,10 @@
 // ceiling colours and the texts stamped into the textures; and the live map markers.
 #include "render/textures.h"
 
-#include "game/error_trap.h"
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
+#include "core/error_trap.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
 #include "world/world_map.h"
 
 #include <cmath>
@@ -57,12 +57,12 @@ constexpr int STAMPED_COLUMNS = 64;
 // Rings around texel (32, 32), one colour step per texel of distance from colour 14t, the rows
 // shifted by up to t texels at random. Every texture draws its 4096 random numbers, texture 0
 // included, v fastest.
-void generateTextures(GameState& state, Platform& platform)
+void generateTextures(GameState& state, Machine& machine)
 {
     for (int t = 0; t <= GameState::TEXTURE_LAST; ++t)
         for (int u = 0; u < TEXTURE_SIZE; ++u)
             for (int v = 0; v < TEXTURE_SIZE; ++v) {
-                const float r = platform.random();
+                const float r = machine.random();
                 const float du = static_cast<float>(u - 32);
                 const float dv = static_cast<float>(v - 32) - r * static_cast<float>(t);
                 const float colour = 14.0f * static_cast<float>(t) + std::sqrt(du * du + dv * dv);
@@ -109,9 +109,9 @@ void colourCeiling(GameState& state)
 }
 
 // Prints the lines in black on black and copies every printed pixel into its band's texture.
-void stampTexts(GameState& state, Platform& platform)
+void stampTexts(GameState& state, Machine& machine)
 {
-    Console& console = platform.console();
+    Console& console = machine.console();
     console.setColour(INVISIBLE_TEXT_COLOUR);
     console.locate(1, 1);
     for (std::string_view line : STAMPED_LINES)
@@ -138,14 +138,14 @@ int16_t& mapTexel(GameState& state, float x, float y)
 
 } // namespace
 
-void buildWorld(GameState& state, Platform& platform)
+void buildWorld(GameState& state, Machine& machine)
 {
     loadWorldMap(state);
-    generateTextures(state, platform);
+    generateTextures(state, machine);
     drawMapPicture(state);
     colourFloor(state);
     colourCeiling(state);
-    stampTexts(state, platform);
+    stampTexts(state, machine);
 }
 
 void clearMapMarks(GameState& state)

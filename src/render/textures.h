@@ -3,9 +3,9 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-void buildWorld(GameState& state, Platform& platform);
+void buildWorld(GameState& state, Machine& machine);
 void clearMapMarks(GameState& state);
 void setMapMarks(GameState& state, int enemy);
 // A shot or fireball destroyed the ice block in cell (column, row).

@@ -1,8 +1,8 @@
 // The trig, ray-step, projection and colour-word tables, built once at start-up.
 #include "render/trig_tables.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 
 #include <cmath>
 

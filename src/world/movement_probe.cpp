@@ -1,8 +1,8 @@
 // The movement probe and the bearing routine.
 #include "world/movement_probe.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Loading the level map into WorldMap.
 #include "world/world_map.h"
 
-#include "game/error_trap.h"
-#include "game/game_state.h"
-#include "world/level_data.h"
+#include "core/error_trap.h"
+#include "core/game_state.h"
+#include "core/level_data.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // The small world the combat tests play in.
 #pragma once
 
-#include "game/game_state.h"
+#include "core/game_state.h"
 #include "render/trig_tables.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "combat/enemies.h"
 
-#include "game/game_state.h"
-#include "platform/headless_platform.h"
+#include "core/game_state.h"
+#include "host/headless_host.h"
 
 #include "combat_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "combat/fireballs.h"
 
 #include "combat/enemies.h"
-#include "game/game_state.h"
-#include "platform/headless_platform.h"
+#include "core/game_state.h"
+#include "host/headless_host.h"
 
 #include "combat_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "combat/health_packs.h"
 
-#include "game/game_state.h"
+#include "core/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "game/frame_loop.h"
-#include "game/game_state.h"
+#include "core/game_state.h"
 #include "game/start_up.h"
-#include "platform/headless_platform.h"
+#include "host/headless_host.h"
 
 #include <cstdint>
 #include <initializer_list>

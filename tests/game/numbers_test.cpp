@@ -1,5 +1,5 @@
-#include "game/numbers.h"
-#include "game/tables.h"
+#include "core/numbers.h"
+#include "core/tables.h"
 
 #include <gtest/gtest.h>
 

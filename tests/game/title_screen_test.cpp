@@ -1,7 +1,7 @@
 #include "game/title_screen.h"
 
-#include "game/game_state.h"
-#include "platform/headless_platform.h"
+#include "core/game_state.h"
+#include "host/headless_host.h"
 
 #include <gtest/gtest.h>
 

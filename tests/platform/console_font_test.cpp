@@ -1,4 +1,4 @@
-#include "platform/console_font.h"
+#include "machine/console_font.h"
 
 #include <gtest/gtest.h>
 

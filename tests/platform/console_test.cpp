@@ -1,7 +1,7 @@
-#include "platform/console.h"
+#include "machine/console.h"
 
-#include "game/numbers.h"
-#include "platform/console_font.h"
+#include "core/numbers.h"
+#include "machine/console_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/headless_platform.h"
+#include "host/headless_host.h"
 
 #include <gtest/gtest.h>
 

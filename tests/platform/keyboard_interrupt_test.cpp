@@ -1,4 +1,4 @@
-#include "platform/keyboard_interrupt.h"
+#include "machine/keyboard_interrupt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/keyboard.h"
+#include "machine/keyboard_handler.h"
 
-#include "game/game_state.h"
-#include "platform/headless_platform.h"
-#include "platform/keyboard_interrupt.h"
-#include "platform/machine_code.h"
+#include "core/game_state.h"
+#include "host/headless_host.h"
+#include "machine/keyboard_interrupt.h"
+#include "machine/machine_code.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/machine_code.h"
+#include "machine/machine_code.h"
 
-#include "game/game_state.h"
-#include "platform/headless_platform.h"
-#include "world/level_data.h"
+#include "core/game_state.h"
+#include "host/headless_host.h"
+#include "core/level_data.h"
 
 #include <gtest/gtest.h>
 

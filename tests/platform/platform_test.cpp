@@ -1,6 +1,6 @@
-#include "platform/platform.h"
+#include "machine/machine.h"
 
-#include "platform/keyboard_interrupt.h"
+#include "machine/keyboard_interrupt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/random_generator.h"
+#include "machine/random_generator.h"
 
 #include <gtest/gtest.h>
 

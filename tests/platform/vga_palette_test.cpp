@@ -1,4 +1,4 @@
-#include "platform/vga_palette.h"
+#include "machine/vga_palette.h"
 
 #include <gtest/gtest.h>
 

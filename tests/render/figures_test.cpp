@@ -1,7 +1,7 @@
 #include "render/figures.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 #include "render/trig_tables.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "render/frame_buffer.h"
 
-#include "game/game_state.h"
-#include "platform/headless_platform.h"
-#include "platform/real_mode_memory.h"
+#include "core/game_state.h"
+#include "host/headless_host.h"
+#include "machine/real_mode_memory.h"
 #include "render/trig_tables.h"
 
 #include <gtest/gtest.h>

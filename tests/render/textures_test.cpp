@@ -1,9 +1,9 @@
 #include "render/textures.h"
 
-#include "game/game_state.h"
-#include "platform/console_font.h"
-#include "platform/headless_platform.h"
-#include "platform/random_generator.h"
+#include "core/game_state.h"
+#include "machine/console_font.h"
+#include "host/headless_host.h"
+#include "machine/random_generator.h"
 
 #include <gtest/gtest.h>
 

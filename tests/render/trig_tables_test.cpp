@@ -1,6 +1,6 @@
 #include "render/trig_tables.h"
 
-#include "game/game_state.h"
+#include "core/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "world/level_data.h"
+#include "core/level_data.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "world/movement_probe.h"
 
-#include "game/game_state.h"
+#include "core/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "world/world_map.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "world/level_data.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "core/level_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
-#include "platform/sdl_platform.h"
+#include "host/sdl_host.h"
 
-#include "platform/console_font.h"
-#include "platform/vga_palette.h"
+#include "host/sdl_key_map.h"
+#include "machine/console.h"
+#include "machine/console_font.h"
+#include "machine/vga_palette.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -37,121 +39,6 @@ constexpr int16_t TONE_AMPLITUDE = 6000;
 // No more sound than this is queued for one tone; a longer tone still takes its full time.
 constexpr int MAX_TONE_SECONDS = 10;
 
-constexpr uint16_t EXTENDED = 0xE000;
-
-// The set-1 make code of a key by its position on the keyboard; EXTENDED marks the keys the PC
-// sends with an 0xE0 prefix. 0 for a key the PC keyboard does not have.
-uint16_t setOneCode(SDL_Scancode key)
-{
-    switch (key) {
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_1: return 0x02;
-    case SDL_SCANCODE_2: return 0x03;
-    case SDL_SCANCODE_3: return 0x04;
-    case SDL_SCANCODE_4: return 0x05;
-    case SDL_SCANCODE_5: return 0x06;
-    case SDL_SCANCODE_6: return 0x07;
-    case SDL_SCANCODE_7: return 0x08;
-    case SDL_SCANCODE_8: return 0x09;
-    case SDL_SCANCODE_9: return 0x0A;
-    case SDL_SCANCODE_0: return 0x0B;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_Q: return 0x10;
-    case SDL_SCANCODE_W: return 0x11;
-    case SDL_SCANCODE_E: return 0x12;
-    case SDL_SCANCODE_R: return 0x13;
-    case SDL_SCANCODE_T: return 0x14;
-    case SDL_SCANCODE_Y: return 0x15;
-    case SDL_SCANCODE_U: return 0x16;
-    case SDL_SCANCODE_I: return 0x17;
-    case SDL_SCANCODE_O: return 0x18;
-    case SDL_SCANCODE_P: return 0x19;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_LCTRL: return 0x1D;
-    case SDL_SCANCODE_A: return 0x1E;
-    case SDL_SCANCODE_S: return 0x1F;
-    case SDL_SCANCODE_D: return 0x20;
-    case SDL_SCANCODE_F: return 0x21;
-    case SDL_SCANCODE_G: return 0x22;
-    case SDL_SCANCODE_H: return 0x23;
-    case SDL_SCANCODE_J: return 0x24;
-    case SDL_SCANCODE_K: return 0x25;
-    case SDL_SCANCODE_L: return 0x26;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_LSHIFT: return 0x2A;
-    case SDL_SCANCODE_BACKSLASH: return 0x2B;
-    case SDL_SCANCODE_NONUSHASH: return 0x2B;
-    case SDL_SCANCODE_Z: return 0x2C;
-    case SDL_SCANCODE_X: return 0x2D;
-    case SDL_SCANCODE_C: return 0x2E;
-    case SDL_SCANCODE_V: return 0x2F;
-    case SDL_SCANCODE_B: return 0x30;
-    case SDL_SCANCODE_N: return 0x31;
-    case SDL_SCANCODE_M: return 0x32;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_RSHIFT: return 0x36;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_LALT: return 0x38;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
-    case SDL_SCANCODE_F1: return 0x3B;
-    case SDL_SCANCODE_F2: return 0x3C;
-    case SDL_SCANCODE_F3: return 0x3D;
-    case SDL_SCANCODE_F4: return 0x3E;
-    case SDL_SCANCODE_F5: return 0x3F;
-    case SDL_SCANCODE_F6: return 0x40;
-    case SDL_SCANCODE_F7: return 0x41;
-    case SDL_SCANCODE_F8: return 0x42;
-    case SDL_SCANCODE_F9: return 0x43;
-    case SDL_SCANCODE_F10: return 0x44;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
-    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-    case SDL_SCANCODE_F11: return 0x57;
-    case SDL_SCANCODE_F12: return 0x58;
-    case SDL_SCANCODE_KP_ENTER: return EXTENDED | 0x1C;
-    case SDL_SCANCODE_RCTRL: return EXTENDED | 0x1D;
-    case SDL_SCANCODE_KP_DIVIDE: return EXTENDED | 0x35;
-    case SDL_SCANCODE_RALT: return EXTENDED | 0x38;
-    case SDL_SCANCODE_HOME: return EXTENDED | 0x47;
-    case SDL_SCANCODE_UP: return EXTENDED | 0x48;
-    case SDL_SCANCODE_PAGEUP: return EXTENDED | 0x49;
-    case SDL_SCANCODE_LEFT: return EXTENDED | 0x4B;
-    case SDL_SCANCODE_RIGHT: return EXTENDED | 0x4D;
-    case SDL_SCANCODE_END: return EXTENDED | 0x4F;
-    case SDL_SCANCODE_DOWN: return EXTENDED | 0x50;
-    case SDL_SCANCODE_PAGEDOWN: return EXTENDED | 0x51;
-    case SDL_SCANCODE_INSERT: return EXTENDED | 0x52;
-    case SDL_SCANCODE_DELETE: return EXTENDED | 0x53;
-    case SDL_SCANCODE_LGUI: return EXTENDED | 0x5B;
-    case SDL_SCANCODE_RGUI: return EXTENDED | 0x5C;
-    case SDL_SCANCODE_APPLICATION: return EXTENDED | 0x5D;
-    default: return 0;
-    }
-}
-
 // The largest 4:3 area centred in an output of width x height pixels.
 SDL_Rect fourByThreeArea(int width, int height)
 {
@@ -175,17 +62,17 @@ SDL_Texture* createScreenTexture(SDL_Renderer* renderer, int width, int height)
 
 } // namespace
 
-std::unique_ptr<SdlPlatform> SdlPlatform::create(std::string& whyNot)
+std::unique_ptr<SdlHost> SdlHost::create(std::string& whyNot)
 {
-    std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
-    if (!platform->open(whyNot))
+    std::unique_ptr<SdlHost> host(new SdlHost());
+    if (!host->open(whyNot))
         return nullptr;
-    return platform;
+    return host;
 }
 
-SdlPlatform::~SdlPlatform() { close(); }
+SdlHost::~SdlHost() { close(); }
 
-bool SdlPlatform::open(std::string& whyNot)
+bool SdlHost::open(std::string& whyNot)
 {
     for (int index = 0; index < 256; ++index) {
         const Rgb colour = vgaColour(index);
@@ -225,8 +112,8 @@ bool SdlPlatform::open(std::string& whyNot)
         return false;
     }
 
-    textWidth_ = console().columns() * GLYPH_WIDTH;
-    textHeight_ = console().rows() * GLYPH_HEIGHT;
+    textWidth_ = Console::MAX_COLUMNS * GLYPH_WIDTH;
+    textHeight_ = Console::MAX_ROWS * GLYPH_HEIGHT;
     graphicsTexture_ = createScreenTexture(renderer_, SCREEN_WIDTH, SCREEN_HEIGHT);
     textTexture_ = createScreenTexture(renderer_, textWidth_, textHeight_);
     if (graphicsTexture_ == nullptr || textTexture_ == nullptr) {
@@ -237,11 +124,10 @@ bool SdlPlatform::open(std::string& whyNot)
     // Keys arrive as scan codes; the system's keyboard routine makes the characters.
     SDL_StopTextInput();
     openAudio();
-    present();
     return true;
 }
 
-void SdlPlatform::openAudio()
+void SdlHost::openAudio()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
@@ -260,7 +146,7 @@ void SdlPlatform::openAudio()
     SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
-void SdlPlatform::close()
+void SdlHost::close()
 {
     if (audioDevice_ != 0) {
         SDL_CloseAudioDevice(audioDevice_);
@@ -289,13 +175,7 @@ void SdlPlatform::close()
     }
 }
 
-void SdlPlatform::showFrame()
-{
-    present();
-    pumpEvents();
-}
-
-float SdlPlatform::clock()
+float SdlHost::clock()
 {
     using namespace std::chrono;
     const system_clock::time_point now = system_clock::now();
@@ -313,15 +193,15 @@ float SdlPlatform::clock()
     return reading >= 86400.0f ? 0.0f : reading;
 }
 
-void SdlPlatform::idle()
+void SdlHost::idle()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     pumpEvents();
-    if (Clock::now() - lastPresent_ >= REFRESH_INTERVAL)
-        present();
+    if (screen_.text != nullptr && Clock::now() - lastPresent_ >= REFRESH_INTERVAL)
+        draw();
 }
 
-void SdlPlatform::tone(int frequency, int ticks)
+void SdlHost::tone(int frequency, int ticks)
 {
     if (ticks <= 0)
         return;
@@ -353,13 +233,24 @@ void SdlPlatform::tone(int frequency, int ticks)
     }
 }
 
-std::string SdlPlatform::waitForKey()
+void SdlHost::present(const Screen& screen)
 {
-    present();
-    return Platform::waitForKey();
+    screen_ = screen;
+    draw();
+    pumpEvents();
 }
 
-void SdlPlatform::pumpEvents()
+std::size_t SdlHost::takeKeyBytes(std::span<uint8_t> bytes)
+{
+    const std::size_t count = std::min(keyByteCount_, bytes.size());
+    std::copy_n(keyBytes_.begin(), count, bytes.begin());
+    std::copy(keyBytes_.begin() + static_cast<std::ptrdiff_t>(count),
+              keyBytes_.begin() + static_cast<std::ptrdiff_t>(keyByteCount_), keyBytes_.begin());
+    keyByteCount_ -= count;
+    return count;
+}
+
+void SdlHost::pumpEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -368,10 +259,10 @@ void SdlPlatform::pumpEvents()
             close();
             std::exit(0);
         case SDL_KEYDOWN:
-            deliverKey(event.key.keysym.scancode, true);
+            queueKey(event.key.keysym.scancode, true);
             break;
         case SDL_KEYUP:
-            deliverKey(event.key.keysym.scancode, false);
+            queueKey(event.key.keysym.scancode, false);
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -389,29 +280,36 @@ void SdlPlatform::pumpEvents()
             break;
         }
     }
-    if (refreshWanted_)
-        present();
+    if (refreshWanted_ && screen_.text != nullptr)
+        draw();
 }
 
-void SdlPlatform::deliverKey(int scancode, bool pressed)
+// Key repeats arrive as presses again, as the PC's typematic sent the make code again.
+void SdlHost::queueKey(int scancode, bool pressed)
 {
     const uint16_t code = setOneCode(static_cast<SDL_Scancode>(scancode));
     if (code == 0)
         return;
-    if ((code & EXTENDED) != 0)
-        keyboardByte(0xE0);
+    if ((code & EXTENDED_KEY) != 0)
+        queueByte(0xE0);
     const auto makeCode = static_cast<uint8_t>(code & 0xFF);
-    keyboardByte(pressed ? makeCode : static_cast<uint8_t>(makeCode | 0x80));
+    queueByte(pressed ? makeCode : static_cast<uint8_t>(makeCode | 0x80));
 }
 
-void SdlPlatform::present()
+void SdlHost::queueByte(uint8_t byte)
+{
+    if (keyByteCount_ < keyBytes_.size())
+        keyBytes_[keyByteCount_++] = byte;
+}
+
+void SdlHost::draw()
 {
     refreshWanted_ = false;
-    SDL_Texture* texture = graphicsMode() ? graphicsTexture_ : textTexture_;
-    if (graphicsMode())
-        drawGraphics();
+    SDL_Texture* texture = screen_.graphicsMode ? graphicsTexture_ : textTexture_;
+    if (screen_.graphicsMode)
+        drawGraphics(screen_);
     else
-        drawText();
+        drawText(screen_);
 
     int outputWidth = 0;
     int outputHeight = 0;
@@ -428,13 +326,13 @@ void SdlPlatform::present()
     lastPresent_ = Clock::now();
 }
 
-void SdlPlatform::drawGraphics()
+void SdlHost::drawGraphics(const Screen& screen)
 {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(graphicsTexture_, nullptr, &pixels, &pitch) != 0)
         return;
-    const std::span<const uint8_t> video = videoMemory();
+    const std::span<const uint8_t> video = screen.pixels;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
         const uint8_t* source = video.data() + y * SCREEN_WIDTH;
@@ -444,7 +342,7 @@ void SdlPlatform::drawGraphics()
     SDL_UnlockTexture(graphicsTexture_);
 }
 
-void SdlPlatform::drawText()
+void SdlHost::drawText(const Screen& screen)
 {
     void* pixels = nullptr;
     int pitch = 0;
@@ -453,11 +351,12 @@ void SdlPlatform::drawText()
     const uint32_t ink = palette_[TEXT_COLOUR];
     const uint32_t paper = palette_[0];
     const auto& font = font8x16();
-    const int columns = std::min(console().columns(), textWidth_ / GLYPH_WIDTH);
-    const int rows = std::min(console().rows(), textHeight_ / GLYPH_HEIGHT);
+    const Console& text = *screen.text;
+    const int columns = std::min(text.columns(), textWidth_ / GLYPH_WIDTH);
+    const int rows = std::min(text.rows(), textHeight_ / GLYPH_HEIGHT);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const auto character = static_cast<unsigned char>(console().cell(row + 1, column + 1));
+            const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
             const auto& glyph = font[character];
             for (int line = 0; line < GLYPH_HEIGHT; ++line) {
                 auto* target = reinterpret_cast<uint32_t*>(

@@ -1,8 +1,7 @@
-#include "platform/platform.h"
-
-#include "platform/keyboard_interrupt.h"
+#include "machine/system_keyboard.h"
 
 #include <cctype>
+#include <cstddef>
 #include <string_view>
 
 namespace bf {
@@ -77,67 +76,7 @@ bool keyTyping(char c, uint8_t& makeCode, bool& shifted)
     return false;
 }
 
-Platform::Platform()
-{
-    memory_.mapSegment(VIDEO_SEGMENT, std::as_writable_bytes(std::span<uint8_t>(videoBytes_)));
-}
-
-void Platform::setGraphicsMode()
-{
-    if (!console_.graphicsMode())
-        leavingTextMode();
-    videoBytes_.fill(0);
-    console_.enterGraphicsMode(videoBytes_);
-}
-
-std::string Platform::waitForKey()
-{
-    for (;;) {
-        pumpEvents();
-        char character = 0;
-        if (takeTypedCharacter(character))
-            return std::string(1, character);
-        idle();
-    }
-}
-
-void Platform::waitSecondOrKey()
-{
-    const float start = clock();
-    for (;;) {
-        pumpEvents();
-        char character = 0;
-        if (takeTypedCharacter(character))
-            return;
-        const float now = clock();
-        // A clock that fell back has passed midnight: the wait is over too.
-        if (now < start || now - start >= 1.0f)
-            return;
-        idle();
-    }
-}
-
-void Platform::keyboardByte(uint8_t byte)
-{
-    const FarAddress routine = memory_.interruptVector(9);
-    if (routine == FarAddress{BIOS_KEYBOARD_SEGMENT, BIOS_KEYBOARD_OFFSET})
-        systemKeyboardRoutine(byte);
-    else
-        runKeyboardRoutine(memory_, routine, byte);
-}
-
-bool Platform::takeTypedCharacter(char& character)
-{
-    if (typedCount_ == 0)
-        return false;
-    character = typed_[0];
-    for (int i = 1; i < typedCount_; ++i)
-        typed_[static_cast<std::size_t>(i - 1)] = typed_[static_cast<std::size_t>(i)];
-    --typedCount_;
-    return true;
-}
-
-void Platform::systemKeyboardRoutine(uint8_t byte)
+void SystemKeyboard::byte(uint8_t byte)
 {
     if (byte == 0xE0 || byte == 0xE1) {
         afterPrefix_ = true;
@@ -164,6 +103,17 @@ void Platform::systemKeyboardRoutine(uint8_t byte)
     // A full buffer drops the key, as the system's does.
     if (character != NO_CHARACTER && typedCount_ < static_cast<int>(typed_.size()))
         typed_[static_cast<std::size_t>(typedCount_++)] = character;
+}
+
+bool SystemKeyboard::takeCharacter(char& character)
+{
+    if (typedCount_ == 0)
+        return false;
+    character = typed_[0];
+    for (int i = 1; i < typedCount_; ++i)
+        typed_[static_cast<std::size_t>(i - 1)] = typed_[static_cast<std::size_t>(i)];
+    --typedCount_;
+    return true;
 }
 
 } // namespace bf

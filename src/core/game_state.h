@@ -2,7 +2,7 @@
 // the whole run. All numeric state starts at zero; start-up sets the start values.
 #pragma once
 
-#include "game/tables.h"
+#include "core/tables.h"
 
 #include <cstdint>
 #include <string>

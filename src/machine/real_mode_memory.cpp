@@ -1,4 +1,4 @@
-#include "platform/real_mode_memory.h"
+#include "machine/real_mode_memory.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,11 +1,11 @@
 // Loading the two machine-code routines from the level data, and the real-mode address map that
 // lets their addresses reach the game's tables.
-#include "platform/machine_code.h"
+#include "machine/machine_code.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
-#include "platform/platform.h"
-#include "world/level_data.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
+#include "machine/machine.h"
+#include "core/level_data.h"
 
 #include <span>
 
@@ -43,18 +43,18 @@ char characterOf(int32_t code)
 
 } // namespace
 
-void mapMachineMemory(GameState& state, Platform& platform)
+void mapMachineMemory(GameState& state, Machine& machine)
 {
-    RealModeMemory& memory = platform.memory();
+    RealModeMemory& memory = machine.memory();
     memory.mapSegment(HANDLER_STORE_SEGMENT, state.HandlerStore.bytes());
     memory.mapSegment(KEY_TABLE_SEGMENT, state.KeyTable.bytes());
     memory.mapSegment(FRAME_BUFFER_SEGMENT, state.FrameBuffer.bytes());
-    memory.mapSegment(VIDEO_SEGMENT, std::as_writable_bytes(platform.videoMemory()));
+    memory.mapSegment(VIDEO_SEGMENT, std::as_writable_bytes(machine.videoMemory()));
 }
 
-void loadMachineCode(GameState& state, Platform& platform)
+void loadMachineCode(GameState& state, Machine& machine)
 {
-    RealModeMemory& memory = platform.memory();
+    RealModeMemory& memory = machine.memory();
     restoreLevelData(state);
 
     // The handler block, byte by byte into HandlerStore's segment, up to the negative end marker.

@@ -3,8 +3,8 @@
 // the error arose is abandoned and the game goes on with the next one.
 #pragma once
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 
 namespace bf {
 

@@ -3,14 +3,14 @@
 
 namespace bf {
 struct GameState;
-class Platform;
+class Machine;
 
-// Gives HandlerStore, KeyTable, FrameBuffer and video memory their segments in the platform's
+// Gives HandlerStore, KeyTable, FrameBuffer and video memory their segments in the machine's
 // real-mode memory, so that the machine code's addresses reach them.
-void mapMachineMemory(GameState& state, Platform& platform);
+void mapMachineMemory(GameState& state, Machine& machine);
 
 // Reads the handler block into HandlerStore (through the real-mode memory), patches in where
 // KeyTable lives, and reads the block copy routine into CopyRoutine.
-void loadMachineCode(GameState& state, Platform& platform);
+void loadMachineCode(GameState& state, Machine& machine);
 
 } // namespace bf

@@ -1,11 +1,11 @@
 // Installing and removing the game's keyboard handler. The install and remove entries of the
 // handler block act on the real-mode memory directly: the previous interrupt 9 vector is kept in
 // bytes 20 to 23 of the block (offset word, then segment word), where the remove entry finds it.
-#include "platform/keyboard.h"
+#include "machine/keyboard_handler.h"
 
-#include "game/game_state.h"
-#include "platform/keyboard_interrupt.h"
-#include "platform/platform.h"
+#include "core/game_state.h"
+#include "machine/keyboard_interrupt.h"
+#include "machine/machine.h"
 
 namespace bf {
 namespace {
@@ -16,24 +16,24 @@ constexpr uint16_t SAVED_VECTOR_SEGMENT = 22;
 
 } // namespace
 
-void keyboardOn(GameState& state, Platform& platform)
+void keyboardOn(GameState& state, Machine& machine)
 {
     if (state.handlerInstalled != 0)
         return;
     state.handlerInstalled = 1;
-    RealModeMemory& memory = platform.memory();
+    RealModeMemory& memory = machine.memory();
     const FarAddress previous = memory.interruptVector(KEYBOARD_INTERRUPT);
     memory.pokeWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_OFFSET, previous.offset);
     memory.pokeWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_SEGMENT, previous.segment);
     memory.setInterruptVector(KEYBOARD_INTERRUPT, {HANDLER_STORE_SEGMENT, KEYBOARD_ROUTINE_OFFSET});
 }
 
-void keyboardOff(GameState& state, Platform& platform)
+void keyboardOff(GameState& state, Machine& machine)
 {
     if (state.handlerInstalled == 0)
         return;
     state.handlerInstalled = 0;
-    RealModeMemory& memory = platform.memory();
+    RealModeMemory& memory = machine.memory();
     memory.setInterruptVector(KEYBOARD_INTERRUPT,
                               {memory.peekWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_SEGMENT),
                                memory.peekWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_OFFSET)});

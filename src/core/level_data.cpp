@@ -1,8 +1,8 @@
 // The built-in level data, written as the program's data lines, and its one shared read position.
-#include "world/level_data.h"
+#include "core/level_data.h"
 
-#include "game/game_state.h"
-#include "game/numbers.h"
+#include "core/game_state.h"
+#include "core/numbers.h"
 
 #include <array>
 #include <cstddef>

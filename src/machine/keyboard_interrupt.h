@@ -2,7 +2,7 @@
 // natively: it runs whenever interrupt 9 points into a handler block and a keyboard byte arrives.
 #pragma once
 
-#include "platform/real_mode_memory.h"
+#include "machine/real_mode_memory.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-// The desktop backend: an SDL2 window showing the 320 x 200 screen (or the 80 x 25 text screen
+// The desktop host: an SDL2 window showing the 320 x 200 screen (or the 80 x 25 text screen
 // before the graphics mode) at 4:3, the real local clock, the tone through SDL audio and the
 // keyboard as scan code set 1 bytes.
 #pragma once
 
-#include "platform/platform.h"
+#include "machine/host.h"
 
 #include <array>
 #include <chrono>
@@ -17,41 +17,42 @@ struct SDL_Texture;
 
 namespace bf {
 
-class SdlPlatform : public Platform {
+class SdlHost : public Host {
 public:
     // Opens the window. Returns nullptr when there is no display to open it on, with the reason
     // in whyNot. A missing audio device is no reason: the game then plays silently.
-    static std::unique_ptr<SdlPlatform> create(std::string& whyNot);
-    ~SdlPlatform() override;
+    static std::unique_ptr<SdlHost> create(std::string& whyNot);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
 
-    // Presents with vsync (at most 240 frames a second where the display gives none), then
-    // delivers the pending key events.
-    void showFrame() override;
     // Real local time of day, seconds since midnight.
     float clock() override;
-    // Sleeps about a millisecond, delivers key events, and now and then refreshes the window.
-    void idle() override;
     // A square wave on the audio device, or silence of the same length without one.
     void tone(int frequency, int ticks) override;
-    // Shows the text screen, then waits as the system's key wait does.
-    std::string waitForKey() override;
-
-protected:
-    // Key presses and releases become set-1 bytes; key repeats are delivered as make codes again,
-    // as the PC's typematic did. Closing the window ends the program with status 0.
-    void pumpEvents() override;
+    // Presents with vsync (at most 240 frames a second where the display gives none), then takes
+    // in the window's events.
+    void present(const Screen& screen) override;
+    // Sleeps about a millisecond, takes in the window's events, and now and then draws the
+    // window again.
+    void idle() override;
+    // The bytes of the key presses and releases taken in so far. Closing the window ends the
+    // program with status 0.
+    std::size_t takeKeyBytes(std::span<uint8_t> bytes) override;
 
 private:
-    SdlPlatform() = default;
+    SdlHost() = default;
     bool open(std::string& whyNot);
     void openAudio();
     void close();
 
-    // Draws the screen as it now stands into the window and presents it.
-    void present();
-    void drawGraphics();
-    void drawText();
-    void deliverKey(int scancode, bool pressed);
+    void pumpEvents();
+    void queueKey(int scancode, bool pressed);
+    void queueByte(uint8_t byte);
+    // Draws the screen as it last stood into the window and presents it.
+    void draw();
+    void drawGraphics(const Screen& screen);
+    void drawText(const Screen& screen);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -65,9 +66,15 @@ private:
     int audioRate_ = 0;
 
     std::array<uint32_t, 256> palette_{};  // colour index to ARGB
+    Screen screen_;                        // as last presented
     std::chrono::steady_clock::time_point lastPresent_{};
     std::chrono::steady_clock::time_point toneEnd_{};
     bool refreshWanted_ = false;
+
+    // Key bytes waiting for the machine; a full queue drops further keys, as a keyboard
+    // controller's buffer does.
+    std::array<uint8_t, 256> keyBytes_{};
+    std::size_t keyByteCount_ = 0;
 };
 
 } // namespace bf

@@ -2,7 +2,7 @@
 // RunError ("Subscript out of range") instead of touching memory that is not the table's.
 #pragma once
 
-#include "game/numbers.h"
+#include "core/numbers.h"
 
 #include <array>
 #include <cstddef>

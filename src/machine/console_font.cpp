@@ -5,7 +5,7 @@
 // its 8 x 16 glyphs with each pair of rows merged), 8 x 16 from Uni2-VGA16.psf.gz with the
 // symbols it lacks from FullGreek-VGA16.psf.gz. The package's copyright file states: "All console
 // fonts are public domain by nature."
-#include "platform/console_font.h"
+#include "machine/console_font.h"
 
 namespace bf {
 

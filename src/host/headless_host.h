@@ -1,0 +1,68 @@
+// The headless host: a virtual clock, a script of keyboard bytes, no window. What brimfrost-run,
+// the tests and the benchmarks play on.
+#pragma once
+
+#include "machine/host.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bf {
+
+// Keyboard bytes delivered just before one frame starts.
+struct ScriptedKeys {
+    int frame = 0;  // from 1
+    std::vector<uint8_t> bytes;
+};
+
+class HeadlessHost : public Host {
+public:
+    // Enter, pressed and released.
+    static constexpr std::array<uint8_t, 2> ENTER_KEY = {0x1C, 0x9C};
+
+    // The clock reads clockStart + n x dt seconds (modulo a day), where n counts the pictures of
+    // the graphics mode shown and the idle passes so far. titleKey is what the title's key wait
+    // receives; script, in frame order, what reaches the keyboard before each frame.
+    explicit HeadlessHost(double clockStart = 36000.0, double dt = 1.0 / 70.0,
+                          std::vector<uint8_t> titleKey = {ENTER_KEY.begin(), ENTER_KEY.end()},
+                          std::vector<ScriptedKeys> script = {});
+
+    // Frame `frame` is about to start: the script's bytes up to it become pending.
+    void startFrame(int frame);
+
+    float clock() override;
+    void tone(int frequency, int ticks) override;
+    void present(const Screen& screen) override;
+    void idle() override;
+    // The title key first, then the script's due bytes. Before the first frame, a key wait that
+    // has idled with nothing left gets Enter, so that a title key typing nothing cannot hang it.
+    std::size_t takeKeyBytes(std::span<uint8_t> bytes) override;
+
+    int framesShown() const { return framesShown_; }
+    int tonesRequested() const { return tones_; }
+    // The text screen as it was last shown (the title), one string a row without trailing spaces.
+    const std::vector<std::string>& textScreenShown() const { return textScreen_; }
+
+private:
+    double clockStart_;
+    double dt_;
+    long long ticksPassed_ = 0;
+    int framesShown_ = 0;
+    int tones_ = 0;
+
+    std::vector<uint8_t> titleKey_;
+    std::size_t titleKeyTaken_ = 0;
+    std::vector<ScriptedKeys> script_;
+    std::size_t linesDue_ = 0;   // the script's lines before this one are due
+    std::size_t lineTaken_ = 0;  // the line being taken, and how far
+    std::size_t byteTaken_ = 0;
+    bool framesStarted_ = false;
+    bool keyWaitIdled_ = false;
+
+    std::vector<std::string> textScreen_;
+};
+
+} // namespace bf
