@@ -1,9 +1,9 @@
 // The cost of one whole frame, simulation and drawing, in a busy scene: all twenty enemies in
 // view in the open hall, their fireballs flying, cheat mode keeping the player alive.
-#include "game/frame_loop.h"
 #include "core/game_state.h"
-#include "game/start_up.h"
+#include "game/frame_loop.h"
 #include "host/headless_host.h"
+#include "machine/machine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +11,21 @@
 
 namespace {
 
+// Lets frames run up to the last one allowed.
+class FramesUpTo : public bf::FrameObserver {
+public:
+    bool beforeFrame(int frame) override { return frame <= last; }
+    void afterFrame(int) override {}
+    int last = 0;
+};
+
 void BM_WholeFrameBusyScene(benchmark::State& bench)
 {
-    bf::HeadlessPlatform platform;
+    bf::HeadlessHost host;
+    bf::Machine machine(host);
     auto state = std::make_unique<bf::GameState>();
-    bf::startUp(*state, platform);
+    FramesUpTo frames;
+    bf::GameProgress progress = bf::runGame(*state, machine, frames);
     state->cheat = 1;
     // The player at the east end of the hall, looking west along it at every enemy.
     state->playerX = 17.5f;
@@ -26,8 +36,9 @@ void BM_WholeFrameBusyScene(benchmark::State& bench)
         state->Enemy[e].y = 25.5f + float(e / 5);
     }
     for (auto _ : bench) {
-        const bool running = bf::runFrame(*state, platform);
-        benchmark::DoNotOptimize(running);
+        frames.last = progress.framesCompleted + 1;
+        bf::playFrames(*state, machine, frames, progress);
+        benchmark::DoNotOptimize(progress.framesCompleted);
     }
 }
 BENCHMARK(BM_WholeFrameBusyScene);

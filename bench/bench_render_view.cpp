@@ -1,6 +1,7 @@
 // Time of one renderView in the real level: 160 rays, walls, floor and ceiling of one frame.
 #include "core/game_state.h"
 #include "host/headless_host.h"
+#include "machine/machine.h"
 #include "render/raycaster.h"
 #include "render/textures.h"
 #include "render/trig_tables.h"
@@ -14,10 +15,10 @@ namespace {
 
 // The level as start-up builds it: tables, then the level data read up to the map rows (the
 // machine code and the six figure colours skipped in their order), then the world.
-std::unique_ptr<bf::GameState> buildLevel(bf::Platform& platform)
+std::unique_ptr<bf::GameState> buildLevel(bf::Machine& machine)
 {
     auto state = std::make_unique<bf::GameState>();
-    platform.setGraphicsMode();
+    machine.setGraphicsMode();
     bf::buildTables(*state);
     bf::restoreLevelData(*state);
     while (bf::readLevelInteger(*state) >= 0) {
@@ -28,7 +29,7 @@ std::unique_ptr<bf::GameState> buildLevel(bf::Platform& platform)
         bf::readLevelInteger(*state);
     bf::readLevelText(*state);
     state->errorTrapInstalled = 1;
-    bf::buildWorld(*state, platform);
+    bf::buildWorld(*state, machine);
     return state;
 }
 
@@ -48,11 +49,12 @@ constexpr View VIEWS[] = {
 
 void renderViewBench(benchmark::State& bench)
 {
-    bf::HeadlessPlatform platform;
-    const auto state = buildLevel(platform);
+    bf::HeadlessHost host;
+    bf::Machine machine(host);
+    const auto state = buildLevel(machine);
     const View& view = VIEWS[bench.range(0)];
     for (auto _ : bench) {
-        bf::renderView(*state, platform, view.x, view.y, view.angle);
+        bf::renderView(*state, machine, view.x, view.y, view.angle);
         benchmark::DoNotOptimize(state->FrameBuffer.data());
         benchmark::ClobberMemory();
     }

@@ -15,7 +15,9 @@ inline void onRunError(const GameState& state)
         throw;
 }
 
-// Runs one statement of the game under the trap. Wrap only statements that can fail.
+// Runs one statement of the game under the trap. Wrap only statements that can fail. The
+// statement's stores go to the state or to variables that live on after it anyway; a variable
+// that is to keep its value when the statement is abandoned takes guardedValue instead.
 template <class Statement>
 void guarded(const GameState& state, Statement&& statement)
 {
@@ -23,6 +25,21 @@ void guarded(const GameState& state, Statement&& statement)
         statement();
     } catch (const RunError&) {
         onRunError(state);
+    }
+}
+
+// The value of one expression of the game under the trap: when it fails, `current`. Written as
+// `v = guardedValue(state, v, expression)`, an abandoned assignment leaves v as it was, and v's
+// old value flows through the call: no optimiser can take the store that gave it that value for
+// dead because the assignment seemed certain to overwrite it.
+template <class T, class Expression>
+T guardedValue(const GameState& state, const T& current, Expression&& expression)
+{
+    try {
+        return expression();
+    } catch (const RunError&) {
+        onRunError(state);
+        return current;
     }
 }
 

@@ -16,134 +16,234 @@ namespace bf {
 
 namespace {
 
-// Where the last cast ray stopped. The odd column of a pair reuses its even neighbour's.
-struct Hit {
-    int16_t cell = 0;  // the wall's map value
-    int16_t face = 0;  // 0: a face on a column line (x-face), 1: on a row line (y-face)
-    int16_t cx = 0, cy = 0;
-    int16_t wx = 0, wy = 0;  // 1 when the ray runs towards decreasing x (y)
-    float fx = 0, fy = 0;    // wx - x and wy - y
-};
+// Floor row 99 + j and ceiling row 100 - j are drawn for j up to this, the bottom of the view.
+constexpr int FARTHEST_FLOOR_ROW = 92;
 
 // The eye of this call.
 struct Eye {
     float x = 0, y = 0;
-    int16_t X = 0, Y = 0;  // 8.8 fixed point
+    int16_t fixedX = 0, fixedY = 0;  // the same in 8.8 fixed point
+};
+
+// Where the last cast ray stopped. The odd column of a pair reuses its even neighbour's.
+struct Hit {
+    int16_t cell = 0;  // the wall's map value
+    int16_t face = 0;  // 0: a face on a column line (x-face), 1: on a row line (y-face)
+    int16_t cellX = 0, cellY = 0;
+    int16_t backwardX = 0, backwardY = 0;  // 1 when the ray runs towards decreasing x (y)
+    // From the eye to the face line that the ray meets first in column (row) 0: backwardX - x
+    // (backwardY - y). A cell's face line lies its column (row) further on.
+    float lineOffsetX = 0, lineOffsetY = 0;
 };
 
 Hit castRay(const GameState& state, const Eye& eye, int angle)
 {
     const int16_t stepX = state.RayStepX[angle];
     const int16_t stepY = state.RayStepY[angle];
-    const int16_t sx = sign(stepX);
-    const int16_t sy = sign(stepY);
+    const int16_t signX = sign(stepX);
+    const int16_t signY = sign(stepY);
 
     Hit hit;
-    hit.wx = toInt16((1 - sx) / 2);
-    hit.wy = toInt16((1 - sy) / 2);
-    hit.fx = static_cast<float>(hit.wx) - eye.x;
-    hit.fy = static_cast<float>(hit.wy) - eye.y;
+    hit.backwardX = toInt16((1 - signX) / 2);
+    hit.backwardY = toInt16((1 - signY) / 2);
+    hit.lineOffsetX = static_cast<float>(hit.backwardX) - eye.x;
+    hit.lineOffsetY = static_cast<float>(hit.backwardY) - eye.y;
 
-    int16_t cx = eye.X / 256;
-    int16_t cy = eye.Y / 256;
-    int16_t mx = eye.X;
-    int16_t my = eye.Y;
+    int16_t cellX = eye.fixedX / 256;
+    int16_t cellY = eye.fixedY / 256;
+    int16_t rayX = eye.fixedX;
+    int16_t rayY = eye.fixedY;
     for (;;) {
-        mx = toInt16(mx + stepX);
-        my = toInt16(my + stepY);
-        const int16_t ox = cx;
-        const int16_t oy = cy;
-        cx = mx / 256;
-        cy = my / 256;
-        int16_t cell = state.WorldMap(cx, cy);
+        rayX = toInt16(rayX + stepX);
+        rayY = toInt16(rayY + stepY);
+        const int16_t lastCellX = cellX;
+        const int16_t lastCellY = cellY;
+        cellX = rayX / 256;
+        cellY = rayY / 256;
+        int16_t cell = state.WorldMap(cellX, cellY);
         // Grid lines crossed by this step: no step advances a whole cell along either axis.
-        const int crossed = (cx - ox) * sx + (cy - oy) * sy;
+        const int crossed = (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
 
         if (crossed != 2) {
             if (cell == 0)
                 continue;
             hit.face = 0;
-            if ((mx - stepX) / 256 == cx)
+            if ((rayX - stepX) / 256 == cellX)
                 hit.face = toInt16(crossed & 1);
             hit.cell = cell;
-            hit.cx = cx;
-            hit.cy = cy;
+            hit.cellX = cellX;
+            hit.cellY = cellY;
             return hit;
         }
 
-        // The step passed a grid corner: a is the cell the y move alone reaches, b the x move.
-        const int16_t a = state.WorldMap(ox, cy);
-        const int16_t b = state.WorldMap(cx, oy);
-        if (a + cell + b == 0)
+        // The step passed a grid corner: one side cell is reached by the y move alone, the other
+        // by the x move alone.
+        const int16_t besideY = state.WorldMap(lastCellX, cellY);
+        const int16_t besideX = state.WorldMap(cellX, lastCellY);
+        if (besideY + cell + besideX == 0)
             continue;
-        // Which line the ray crossed first: 1 the column line (through b), -1 the row line
-        // (through a), 0 exactly through the corner. Every term is exact in double, so the sign is
-        // the true side; in single a ray passing a hair beside the corner can come out as 0.
-        const double across = static_cast<double>(mx - eye.X) * (static_cast<double>(cy) + hit.fy) -
-                              static_cast<double>(my - eye.Y) * (static_cast<double>(cx) + hit.fx);
-        const int order = sx * sy * sign(across);
-        if (order == 1 && b + cell == 0)
+        // Which line the ray crossed first: 1 the column line (through besideX), -1 the row line
+        // (through besideY), 0 exactly through the corner. Every term is exact in double, so the
+        // sign is the true side; in single a ray passing a hair beside the corner can come out as 0.
+        const double across =
+            static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
+            static_cast<double>(rayY - eye.fixedY) * (static_cast<double>(cellX) + hit.lineOffsetX);
+        const int order = signX * signY * sign(across);
+        if (order == 1 && besideX + cell == 0)
             continue;
-        if (order <= 0 && a + cell == 0)
+        if (order <= 0 && besideY + cell == 0)
             continue;
 
         if (order > 0) {
-            if (b != 0) {
-                cell = b;
-                cy = oy;
+            if (besideX != 0) {
+                cell = besideX;
+                cellY = lastCellY;
                 hit.face = 0;
             } else {
                 hit.face = 1;  // the corner cell, entered through its row line
             }
         } else {
-            if (a != 0) {
-                cell = a;
-                cx = ox;
+            if (besideY != 0) {
+                cell = besideY;
+                cellX = lastCellX;
                 hit.face = 1;
             } else {
                 hit.face = 0;  // the corner cell, entered through its column line
             }
         }
         hit.cell = cell;
-        hit.cx = cx;
-        hit.cy = cy;
+        hit.cellX = cellX;
+        hit.cellY = cellY;
         return hit;
     }
 }
 
-// Texel row l of the wall: the right pixel from texture column u, the left from prevU.
-uint16_t texturePair(const GameState& state, int cell, int u, int prevU, int l)
+// Texel row `texelRow` of the wall: the right pixel from texture column `column`, the left from
+// `previousColumn`.
+uint16_t texturePair(const GameState& state, int texture, int column, int previousColumn, int texelRow)
 {
-    return wordPattern(toInt16(state.ColourHighWord[state.TextureBank(cell, u, l)] +
-                               state.TextureBank(cell, prevU, l)));
+    return wordPattern(toInt16(state.ColourHighWord[state.TextureBank(texture, column, texelRow)] +
+                               state.TextureBank(texture, previousColumn, texelRow)));
 }
 
-void drawNearTexture(GameState& state, int g, int16_t K, int cell, int u, int prevU)
+// Near walls: each of the 64 texel rows painted over the screen rows it covers.
+void drawNearTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column,
+                     int previousColumn)
 {
-    const int top = 100 - K;
-    const int run = (K + 4) / 32;
-    for (int l = 0; l < 64; ++l) {
-        int16_t s = toInt16(top + toInt32(int32_t{K} * l) / 32);
-        int16_t e = toInt16(s + run);
-        if (s < 8)
-            s = 8;
-        if (e > 191)
-            e = 191;
-        const uint16_t word = texturePair(state, cell, u, prevU, l);
-        for (int r = s; r <= e; ++r)
-            state.frameWord(g, r) = word;
+    const int top = 100 - halfHeight;
+    const int rowsPerTexel = (halfHeight + 4) / 32;
+    for (int texelRow = 0; texelRow < 64; ++texelRow) {
+        int16_t first = toInt16(top + toInt32(int32_t{halfHeight} * texelRow) / 32);
+        int16_t last = toInt16(first + rowsPerTexel);
+        if (first < 8)
+            first = 8;
+        if (last > 191)
+            last = 191;
+        const uint16_t word = texturePair(state, texture, column, previousColumn, texelRow);
+        for (int row = first; row <= last; ++row)
+            state.frameWord(wordColumn, row) = word;
     }
 }
 
 // Distant walls: at most 62 rows, all within 69 to 130, one texel row looked up per row.
-void drawFarTexture(GameState& state, int g, int16_t K, int cell, int u, int prevU)
+void drawFarTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column,
+                    int previousColumn)
 {
-    const int top = 100 - K;
-    const int den = 2 * K - 1;
-    for (int r = top; r <= K + 99; ++r) {
-        const int v = divide((r - top) * 63, den);
-        state.frameWord(g, r) = texturePair(state, cell, u, prevU, v);
+    const int top = 100 - halfHeight;
+    const int span = 2 * halfHeight - 1;
+    for (int row = top; row <= halfHeight + 99; ++row) {
+        const int texelRow = divide((row - top) * 63, span);
+        state.frameWord(wordColumn, row) = texturePair(state, texture, column, previousColumn, texelRow);
     }
+}
+
+// The floor cell of the last floor row drawn, carried on to the next row and column.
+struct FloorCell {
+    int16_t x = 0, y = 0;
+};
+
+// The floor point of row 99 + j: the eye moved by step / j, in 1/256 cell.
+int32_t floorPoint(int16_t eye, int16_t step, int j) { return eye + step / j; }
+
+bool isColour(int16_t value) { return value >= 0 && value <= 255; }
+
+// Whether rows nearest to FARTHEST_FLOOR_ROW can all be drawn with no statement failing but for
+// a surface colour. The floor point moves monotonically towards the eye as j grows, and so do
+// its whole cells: when the points of the nearest and the farthest row fit in 16 bits and lie in
+// cells of the map, so do those of every row between.
+bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int16_t stepY, int nearest)
+{
+    if (nearest < 1)
+        return false;  // row j = 0 divides by zero
+    for (const int j : {nearest, FARTHEST_FLOOR_ROW}) {
+        const int32_t x = floorPoint(eye.fixedX, stepX, j);
+        const int32_t y = floorPoint(eye.fixedY, stepY, j);
+        if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX)
+            return false;
+        if (!state.FloorMap.contains(x / 256, y / 256))
+            return false;
+    }
+    return true;
+}
+
+// The rows whose cells floorCellsProven has proven, as a plain loop. Returns false as soon as a
+// cell's surface colour lies outside the colour tables; the guarded loop then draws the column
+// again from its first row, as it would have from the start.
+bool drawProvenFloorRows(GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY,
+                         int nearest, FloorCell& carried)
+{
+    FloorCell cell;
+    for (int j = nearest; j <= FARTHEST_FLOOR_ROW; ++j) {
+        // In 16 bits and inside the map, as proven.
+        cell.x = static_cast<int16_t>(floorPoint(eye.fixedX, stepX, j) / 256);
+        cell.y = static_cast<int16_t>(floorPoint(eye.fixedY, stepY, j) / 256);
+        const int16_t floorColour = state.FloorMap(cell.x, cell.y);
+        const int16_t ceilingColour = state.CeilingMap(cell.x, cell.y);
+        if (!isColour(floorColour) || !isColour(ceilingColour))
+            return false;
+        state.frameWord(wordColumn, 99 + j) = wordPattern(state.ColourPairWord[floorColour]);
+        state.frameWord(wordColumn, 100 - j) = wordPattern(state.ColourPairWord[ceilingColour]);
+    }
+    carried = cell;
+    return true;
+}
+
+// Every statement of every row under the trap. With no wall in the column the near-horizon rows
+// look far outside the map; a failed cell keeps the last one found, in this column or before.
+void drawGuardedFloorRows(GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY,
+                          int nearest, FloorCell& cell)
+{
+    for (int j = nearest; j <= FARTHEST_FLOOR_ROW; ++j) {
+        cell.x = guardedValue(state, cell.x,
+                              [&]() -> int16_t { return toInt16(eye.fixedX + divide(stepX, j)) / 256; });
+        cell.y = guardedValue(state, cell.y,
+                              [&]() -> int16_t { return toInt16(eye.fixedY + divide(stepY, j)) / 256; });
+        guarded(state, [&] {
+            const int16_t floorColour = state.FloorMap(cell.x, cell.y);
+            state.frameWord(wordColumn, 99 + j) = wordPattern(state.ColourPairWord[floorColour]);
+        });
+        guarded(state, [&] {
+            const int16_t ceilingColour = state.CeilingMap(cell.x, cell.y);
+            state.frameWord(wordColumn, 100 - j) = wordPattern(state.ColourPairWord[ceilingColour]);
+        });
+    }
+}
+
+// Floor and ceiling of one word column, row by row from the horizon outwards: the ray meets the
+// floor of row 99 + j at ground distance factor / j, and the ceiling of row 100 - j above it.
+void drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16_t halfHeight, float cosine,
+                         float sine, float factor, FloorCell& cell)
+{
+    // The products are exact in double; a single product would round some steps the wrong way
+    // and move floor cells.
+    const int16_t stepX = roundToInt16(static_cast<double>(cosine) * factor * 256.0);
+    const int16_t stepY = roundToInt16(static_cast<double>(sine) * factor * 256.0);
+    const int nearest = halfHeight + 1;
+    if (nearest > FARTHEST_FLOOR_ROW)
+        return;
+    if (!floorCellsProven(state, eye, stepX, stepY, nearest) ||
+        !drawProvenFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell))
+        drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
 }
 
 } // namespace
@@ -153,63 +253,47 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     Eye eye;
     eye.x = x;
     eye.y = y;
-    guarded(state, [&] { eye.X = roundToInt16(x * 256.0f); });
-    guarded(state, [&] { eye.Y = roundToInt16(y * 256.0f); });
-    const float T = machine.clock() * 10.0f;
+    eye.fixedX = guardedValue(state, eye.fixedX, [&] { return roundToInt16(x * 256.0f); });
+    eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
+    const float colourClock = machine.clock() * 10.0f;
 
     // Carried from column to column: a statement abandoned by the error trap leaves its
     // variable as the previous column (or row) set it.
     Hit hit;
-    int F = 0;
-    int16_t K = 0;
-    int16_t u = 0;
-    int16_t prevU = 0;
-    int16_t fcx = 0, fcy = 0;
+    int rayAngle = 0;
+    int16_t halfHeight = 0;  // of the wall, in rows: it spans rows 100 - halfHeight to halfHeight + 99
+    int16_t textureColumn = 0;
+    int16_t previousTextureColumn = 0;
+    FloorCell floorCell;
 
     for (int i = 0; i < 320; ++i) {
-        guarded(state, [&] { F = modulo(toInt16(state.ColumnAngle[i] + viewAngle + 1800), 1800); });
-        const int g = i / 2;
+        rayAngle = guardedValue(state, rayAngle,
+                                [&] { return modulo(toInt16(state.ColumnAngle[i] + viewAngle + 1800), 1800); });
+        const int wordColumn = i / 2;
         if (i % 2 == 0)
-            guarded(state, [&] { hit = castRay(state, eye, F); });
+            hit = guardedValue(state, hit, [&] { return castRay(state, eye, rayAngle); });
 
         // Distance along this column's own ray to the face the cast found, and where on the
-        // face it lands; the flips make u run left to right as the viewer sees every face.
-        const float sine = state.SineTable[F];
-        const float cosine = state.CosineTable[F];
+        // face it lands; the flips make the texture run left to right as the viewer sees every
+        // face.
+        const float sine = state.SineTable[rayAngle];
+        const float cosine = state.CosineTable[rayAngle];
         const bool yFace = hit.face == 1;
-        const float depth = yFace ? (static_cast<float>(hit.cy) + hit.fy) / sine
-                                  : (static_cast<float>(hit.cx) + hit.fx) / cosine;
+        const float depth = yFace ? (static_cast<float>(hit.cellY) + hit.lineOffsetY) / sine
+                                  : (static_cast<float>(hit.cellX) + hit.lineOffsetX) / cosine;
         const float along = yFace ? depth * cosine + x : depth * sine + y;
-        guarded(state, [&] {
-            u = floorToInt16((along - std::floor(along)) * 63.9f);
-            if (yFace ? hit.wy == 0 : hit.wx == 1)
-                u = toInt16(63 - u);
+        textureColumn = guardedValue(state, textureColumn, [&] {
+            const int16_t column = floorToInt16((along - std::floor(along)) * 63.9f);
+            const bool flipped = yFace ? hit.backwardY == 0 : hit.backwardX == 1;
+            return flipped ? toInt16(63 - column) : column;
         });
         state.DepthBuffer[i] = depth;
 
         if (i % 2 == 1) {
             const float factor = state.ColumnFactor[i];
-            // A pair straddling a face's direction gives a huge negative depth and K = 0.
-            guarded(state, [&] { K = roundToInt16(factor / depth); });
-
-            // Floor and ceiling, row by row from the horizon outwards: the ray meets the floor
-            // of row 99 + j at ground distance factor / j. The products are exact in double; a
-            // single product would round some steps the wrong way and move floor cells.
-            const int16_t M = roundToInt16(static_cast<double>(cosine) * factor * 256.0);
-            const int16_t N = roundToInt16(static_cast<double>(sine) * factor * 256.0);
-            for (int j = K + 1; j <= 92; ++j) {
-                // With no wall in the column the near-horizon rows look far outside the map.
-                guarded(state, [&] { fcx = toInt16(eye.X + divide(M, j)) / 256; });
-                guarded(state, [&] { fcy = toInt16(eye.Y + divide(N, j)) / 256; });
-                guarded(state, [&] {
-                    const int16_t floorColour = state.FloorMap(fcx, fcy);
-                    state.frameWord(g, 99 + j) = wordPattern(state.ColourPairWord[floorColour]);
-                });
-                guarded(state, [&] {
-                    const int16_t ceilingColour = state.CeilingMap(fcx, fcy);
-                    state.frameWord(g, 100 - j) = wordPattern(state.ColourPairWord[ceilingColour]);
-                });
-            }
+            // A pair straddling a face's direction gives a huge negative depth and a height of 0.
+            halfHeight = guardedValue(state, halfHeight, [&] { return roundToInt16(factor / depth); });
+            drawFloorAndCeiling(state, eye, wordColumn, halfHeight, cosine, sine, factor, floorCell);
 
             const int16_t cell = hit.cell;
             if (cell > GameState::TEXTURE_LAST) {
@@ -218,21 +302,23 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
                 // double, where it is exact: in single the clock's hundreds of thousands would
                 // round the position along the face to 1/32 or 1/16 of a colour.
                 if (cell == 17)
-                    guarded(state, [&] {
-                        colour = toInt16(floorToInt32(static_cast<double>(along) * 40.0 + T) & 255);
+                    colour = guardedValue(state, colour, [&] {
+                        return toInt16(floorToInt32(static_cast<double>(along) * 40.0 + colourClock) & 255);
                     });
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
-                const int first = std::max(100 - K, 8);
-                const int last = std::min(K + 99, 191);
-                for (int r = first; r <= last; ++r)
-                    state.frameWord(g, r) = word;
-            } else if (K > 31) {
-                guarded(state, [&] { drawNearTexture(state, g, K, cell, u, prevU); });
+                const int first = std::max(100 - halfHeight, 8);
+                const int last = std::min(halfHeight + 99, 191);
+                for (int row = first; row <= last; ++row)
+                    state.frameWord(wordColumn, row) = word;
+            } else if (halfHeight > 31) {
+                guarded(state,
+                        [&] { drawNearTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn); });
             } else {
-                guarded(state, [&] { drawFarTexture(state, g, K, cell, u, prevU); });
+                guarded(state,
+                        [&] { drawFarTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn); });
             }
         }
-        prevU = u;
+        previousTextureColumn = textureColumn;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "combat/enemies.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 
 #include "combat_fixture.h"
 
@@ -30,14 +30,14 @@ void placeEnemy(GameState& state, int e, float x, float y)
 TEST(Enemies, NothingMovesInAFrameOfZeroTimeButTheScreenFieldsAreSet)
 {
     auto state = test::openBox(0.0f);
-    HeadlessPlatform platform;
-    HeadlessPlatform twin;
+    test::HeadlessMachine machine;
+    test::HeadlessMachine twin;
     state->roundedAngle = 200;
     placeEnemy(*state, 7, 13.5f, 14.5f);
     state->Enemy[7].vx = 1.0f;
     state->Enemy[7].vy = 2.0f;
     placeEnemy(*state, 4, 10.8f, 10.5f);  // touching the player
-    updateEnemies(*state, platform);
+    updateEnemies(*state, machine);
 
     const EnemyRecord& enemy = state->Enemy[7];
     EXPECT_EQ(enemy.x, 13.5f);
@@ -58,14 +58,14 @@ TEST(Enemies, NothingMovesInAFrameOfZeroTimeButTheScreenFieldsAreSet)
     // Two living enemies drew two numbers each all the same.
     for (int draw = 0; draw < 4; ++draw)
         twin.random();
-    EXPECT_EQ(platform.random(), twin.random());
+    EXPECT_EQ(machine.random(), twin.random());
 }
 
 TEST(Enemies, RandomNumbersGoToVxThenVyThenTheFireballInIndexOrder)
 {
     auto state = test::openBox();
-    HeadlessPlatform platform;
-    HeadlessPlatform twin;
+    test::HeadlessMachine machine;
+    test::HeadlessMachine twin;
     // At the viewer there is no pull; the player is far away, so there is no push either.
     state->playerX = 30.5f;
     state->playerY = 20.5f;
@@ -76,7 +76,7 @@ TEST(Enemies, RandomNumbersGoToVxThenVyThenTheFireballInIndexOrder)
     state->Fireball[3].life = 0.0f;
     placeEnemy(*state, 5, 10.5f, 10.5f);
     state->Fireball[5].life = 0.0f;
-    updateEnemies(*state, platform);
+    updateEnemies(*state, machine);
 
     const float r1 = twin.random(), r2 = twin.random(), r3 = twin.random(), r4 = twin.random();
     const float r5 = twin.random();
@@ -85,7 +85,7 @@ TEST(Enemies, RandomNumbersGoToVxThenVyThenTheFireballInIndexOrder)
     EXPECT_EQ(state->Enemy[5].vx, (r3 - 0.5f) * JITTER);
     EXPECT_EQ(state->Enemy[5].vy, (r4 - 0.5f) * JITTER);
     EXPECT_EQ(state->Fireball[5].life, r5 + 20.0f - FRAME_TICKS);
-    EXPECT_EQ(platform.random(), twin.random());
+    EXPECT_EQ(machine.random(), twin.random());
 
     // The dead neither move nor throw.
     EXPECT_EQ(state->Enemy[3].x, 20.5f);
@@ -97,14 +97,14 @@ TEST(Enemies, RandomNumbersGoToVxThenVyThenTheFireballInIndexOrder)
 TEST(Enemies, DampingAndPullTowardTheViewerTwiceAsHardForTheRobot)
 {
     auto state = test::openBox();
-    HeadlessPlatform platform;
-    HeadlessPlatform twin;
+    test::HeadlessMachine machine;
+    test::HeadlessMachine twin;
     for (int e : {7, GameState::ROBOT}) {
         placeEnemy(*state, e, 13.5f, 14.5f);
         state->Enemy[e].vx = 2.0f;
         state->Enemy[e].vy = 2.0f;
     }
-    updateEnemies(*state, platform);
+    updateEnemies(*state, machine);
 
     const float damp = std::pow(0.8f, FRAME_TICKS);
     EXPECT_NEAR(damp, 0.8226285f, 1e-6f);
@@ -133,11 +133,11 @@ TEST(Enemies, DampIsTheSingleNearestToTheTruePower)
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(ticks[k]);
         auto state = test::openBox(0.0f);
-        HeadlessPlatform platform;
+        test::HeadlessMachine machine;
         state->frameTicks = ticks[k];
         placeEnemy(*state, 7, 13.5f, 14.5f);
         state->Enemy[7].vx = 1.0f;
-        updateEnemies(*state, platform);
+        updateEnemies(*state, machine);
         EXPECT_EQ(state->Enemy[7].vx, nearest[k]);
     }
 }
@@ -145,13 +145,13 @@ TEST(Enemies, DampIsTheSingleNearestToTheTruePower)
 TEST(Enemies, ContactPushesEnemyAndPlayerApart)
 {
     auto state = test::openBox();
-    HeadlessPlatform platform;
-    HeadlessPlatform twin;
+    test::HeadlessMachine machine;
+    test::HeadlessMachine twin;
     state->viewX = state->playerX = 11.0f;
     placeEnemy(*state, 4, 10.5f, 10.5f);
     // Exactly one cell from the player: no contact.
     placeEnemy(*state, 6, 12.0f, 10.5f);
-    updateEnemies(*state, platform);
+    updateEnemies(*state, machine);
 
     const float push = 0.5f / 0.51f * FRAME_TICKS;
     EXPECT_FLOAT_EQ(state->velocityX, push);
@@ -166,12 +166,12 @@ TEST(Enemies, MapMarksOnlyInFramesWithAnEvenCount)
     for (int16_t frames : {int16_t{3}, int16_t{4}}) {
         SCOPED_TRACE(frames);
         auto state = test::openBox(0.0f);
-        HeadlessPlatform platform;
+        test::HeadlessMachine machine;
         state->playerX = 30.5f;
         state->playerY = 20.5f;
         state->framesCounted = frames;
         placeEnemy(*state, 3, 20.5f, 10.5f);
-        updateEnemies(*state, platform);
+        updateEnemies(*state, machine);
         const bool marked = frames % 2 == 0;
         EXPECT_EQ(state->TextureBank(4, 22, 29), marked ? 4 : 0);
         EXPECT_EQ(state->TextureBank(4, 32, 39), marked ? 1 : 0);

@@ -2,7 +2,7 @@
 
 #include "combat/enemies.h"
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 
 #include "combat_fixture.h"
 
@@ -33,11 +33,11 @@ FireballRecord& placeFireball(GameState& state, int e, float x, float y, float v
 TEST(FireballLaunch, ALivingEnemyThrowsAtTheViewerWithItsThirdRandomNumber)
 {
     auto state = test::openBox(0.0f);
-    HeadlessPlatform platform;
-    HeadlessPlatform twin;
+    test::HeadlessMachine machine;
+    test::HeadlessMachine twin;
     // 3 across and 4 down from the viewer: bearing 265, thrown along 1165 (233 degrees).
     state->Enemy[6] = EnemyRecord{.health = 100, .x = 13.5f, .y = 14.5f};
-    updateEnemies(*state, platform);
+    updateEnemies(*state, machine);
 
     const FireballRecord& ball = state->Fireball[6];
     twin.random();
@@ -48,7 +48,7 @@ TEST(FireballLaunch, ALivingEnemyThrowsAtTheViewerWithItsThirdRandomNumber)
     EXPECT_EQ(ball.y, 14.5f);
     EXPECT_NEAR(ball.vx, -7.0f * 0.6018150f, 1e-5f);
     EXPECT_NEAR(ball.vy, -7.0f * 0.7986355f, 1e-5f);
-    EXPECT_EQ(platform.random(), twin.random());
+    EXPECT_EQ(machine.random(), twin.random());
 }
 
 TEST(FireballLaunch, TheDirectionIsTheBearingHalfATurnOn)
@@ -66,9 +66,9 @@ TEST(FireballLaunch, TheDirectionIsTheBearingHalfATurnOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bearing);
         auto state = test::openBox();
-        HeadlessPlatform platform;
+        test::HeadlessMachine machine;
         state->Enemy[2].bearing = c.bearing;
-        launchFireball(*state, platform, 2);
+        launchFireball(*state, machine, 2);
         EXPECT_NEAR(state->Fireball[2].vx, c.vx, 1e-5f);
         EXPECT_NEAR(state->Fireball[2].vy, c.vy, 1e-5f);
     }
@@ -77,9 +77,9 @@ TEST(FireballLaunch, TheDirectionIsTheBearingHalfATurnOn)
 TEST(FireballLaunch, ThrownNextToThePlayerItFliesAndHitsInItsLaunchFrame)
 {
     auto state = test::openBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->Enemy[4] = EnemyRecord{.health = 100, .x = 10.9f, .y = 10.5f};
-    updateEnemies(*state, platform);
+    updateEnemies(*state, machine);
     const FireballRecord& ball = state->Fireball[4];
     EXPECT_FLOAT_EQ(ball.x, state->Enemy[4].x + ball.vx * FRAME_TIME);
     EXPECT_EQ(ball.active, 0);
@@ -189,15 +189,15 @@ TEST(FireballFlight, ItsColumnFollowsThePlayersAngleAfterThisFramesTurn)
 TEST(FireballFlight, ADeadEnemysFireballFliesOnAndItThrowsNoMore)
 {
     auto state = test::openBox();
-    HeadlessPlatform platform;
-    HeadlessPlatform twin;
+    test::HeadlessMachine machine;
+    test::HeadlessMachine twin;
     placeFireball(*state, 4, 20.5f, 10.5f, 7.0f, 0.0f, 10.0f);
-    updateEnemies(*state, platform);
+    updateEnemies(*state, machine);
     EXPECT_FLOAT_EQ(state->Fireball[4].x, 20.9375f);
     EXPECT_EQ(state->Fireball[4].life, 10.0f - FRAME_TICKS);
     EXPECT_EQ(state->Fireball[4].active, 1);
     EXPECT_EQ(state->Fireball[5].active, 0);
-    EXPECT_EQ(platform.random(), twin.random());
+    EXPECT_EQ(machine.random(), twin.random());
 }
 
 } // namespace

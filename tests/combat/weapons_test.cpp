@@ -1,7 +1,7 @@
 #include "combat/weapons.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 
 #include "combat_fixture.h"
 
@@ -70,11 +70,11 @@ TEST(ShotHits, DirectHitAndPlasmaRules)
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto state = armedBox();
-        HeadlessPlatform platform;
+        test::HeadlessMachine machine;
         state->plasmaFlying = c.plasmaFlying;
         placeShot(*state, c.slot, 20.5f, 10.5f, c.life);
         placeEnemy(*state, 6, 20.5f + c.offset, 10.5f, 100);
-        updateWeapons(*state, platform);
+        updateWeapons(*state, machine);
         EXPECT_EQ(state->Enemy[6].health, c.health);
         EXPECT_EQ(state->PlayerShot[c.slot].active, c.active);
         EXPECT_EQ(state->PlayerShot[c.slot].life, c.life);
@@ -84,7 +84,7 @@ TEST(ShotHits, DirectHitAndPlasmaRules)
 TEST(ShotHits, PlasmaKnocksTheEnemyBackWithTheShotsVelocity)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->plasmaFlying = 1;
     placeShot(*state, 0, 10.0f, 10.0f, 10.0f);
     state->PlayerShot[0].vx = 4.0f;
@@ -93,7 +93,7 @@ TEST(ShotHits, PlasmaKnocksTheEnemyBackWithTheShotsVelocity)
     placeEnemy(*state, 2, 10.8f, 9.875f, 100);
     state->Enemy[2].vx = 1.0f;
     state->Enemy[2].vy = 1.0f;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->Enemy[2].health, 35);
     EXPECT_FLOAT_EQ(state->Enemy[2].vx, 5.0f);
     EXPECT_FLOAT_EQ(state->Enemy[2].vy, -1.0f);
@@ -103,7 +103,7 @@ TEST(ShotHits, PlasmaKnocksTheEnemyBackWithTheShotsVelocity)
     placeShot(*other, 4, 10.0f, 10.0f, 10.0f);
     placeEnemy(*other, 2, 10.3f, 10.0f, 100);
     other->Enemy[2].vx = 1.0f;
-    updateWeapons(*other, platform);
+    updateWeapons(*other, machine);
     EXPECT_EQ(other->Enemy[2].health, 94);
     EXPECT_EQ(other->Enemy[2].vx, 1.0f);
 }
@@ -111,13 +111,13 @@ TEST(ShotHits, PlasmaKnocksTheEnemyBackWithTheShotsVelocity)
 TEST(ShotHits, EveryLivingEnemyInReachIsDamagedAndTheDeadAreNot)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     placeShot(*state, 5, 20.5f, 10.5f, 10.0f);
     placeEnemy(*state, 3, 20.9f, 10.5f, 100);
     placeEnemy(*state, 7, 20.2f, 10.7f, 100);
     placeEnemy(*state, 9, 20.5f, 10.6f, 0);
     placeEnemy(*state, 11, 20.5f, 10.4f, -4);
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->Enemy[3].health, 94);
     EXPECT_EQ(state->Enemy[7].health, 94);
     EXPECT_EQ(state->Enemy[9].health, 0);
@@ -129,12 +129,12 @@ TEST(ShotHits, EveryLivingEnemyInReachIsDamagedAndTheDeadAreNot)
 TEST(ShotHits, AKillStainsTheFloorRedOrGreyForTheRobot)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->plasmaFlying = 1;
     placeShot(*state, 0, 20.5f, 10.5f, 10.0f);
     placeEnemy(*state, 5, 20.2f, 10.2f, 60);
     placeEnemy(*state, GameState::ROBOT, 20.5f, 11.05f, 60);
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->Enemy[5].health, -11);
     EXPECT_EQ(state->Enemy[GameState::ROBOT].health, -5);
     EXPECT_EQ(state->FloorMap(20, 10), 4);
@@ -144,10 +144,10 @@ TEST(ShotHits, AKillStainsTheFloorRedOrGreyForTheRobot)
 TEST(Firing, APlasmaShotLeavesAlongTheViewAndMovesInItsLaunchFrame)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->KeyTable[29] = 1;
     state->roundedAngle = 100;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
 
     const PlayerShotRecord& shot = state->PlayerShot[0];
     EXPECT_EQ(shot.life, 20.0f - FRAME_TICKS);
@@ -160,7 +160,7 @@ TEST(Firing, APlasmaShotLeavesAlongTheViewAndMovesInItsLaunchFrame)
     EXPECT_EQ(state->cooldown, 18.0f);
     EXPECT_EQ(state->plasmaFlying, 1);
     EXPECT_EQ(state->nextShot, 0);
-    EXPECT_EQ(platform.tonesRequested(), 0);
+    EXPECT_EQ(machine.tonesRequested(), 0);
 
     // What the draw list and the shot figure use.
     const float distance = std::sqrt(0.625f * 0.625f + 0.01f);
@@ -174,11 +174,11 @@ TEST(Firing, APlasmaShotLeavesAlongTheViewAndMovesInItsLaunchFrame)
 TEST(Firing, ClicksOnlyWithSoundOn)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->KeyTable[29] = 1;
     state->soundOn = 1;
-    updateWeapons(*state, platform);
-    EXPECT_EQ(platform.tonesRequested(), 1);
+    updateWeapons(*state, machine);
+    EXPECT_EQ(machine.tonesRequested(), 1);
 }
 
 TEST(Firing, NeedsCtrlCooldownAFreeSlotAndAmmunition)
@@ -199,29 +199,29 @@ TEST(Firing, NeedsCtrlCooldownAFreeSlotAndAmmunition)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto state = armedBox();
-        HeadlessPlatform platform;
+        test::HeadlessMachine machine;
         state->KeyTable[29] = c.ctrl;
         state->cooldown = c.cooldown;
         state->PlayerShot[0].life = c.slotLife;
         state->ammo[0] = c.ammo;
         state->soundOn = 1;
-        updateWeapons(*state, platform);
+        updateWeapons(*state, machine);
         EXPECT_EQ(state->ammo[0], c.ammo);
         EXPECT_EQ(state->cooldown, c.cooldown);
         EXPECT_EQ(state->PlayerShot[0].active, 0);
         EXPECT_EQ(state->plasmaFlying, 0);
-        EXPECT_EQ(platform.tonesRequested(), 0);
+        EXPECT_EQ(machine.tonesRequested(), 0);
     }
 }
 
 TEST(Firing, TheMachineGunFiresOneShotAFrameAndWrapsAfterSlotNine)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->KeyTable[3] = 1;
     state->KeyTable[29] = 1;
     state->nextShot = 8;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->weapon, 1);
     EXPECT_EQ(state->shotSlots, 10);
     EXPECT_EQ(state->weaponName, "machine gun");
@@ -232,7 +232,7 @@ TEST(Firing, TheMachineGunFiresOneShotAFrameAndWrapsAfterSlotNine)
     EXPECT_EQ(state->plasmaFlying, 0);
 
     state->cooldown = 0;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->PlayerShot[9].active, 1);
     EXPECT_EQ(state->nextShot, 0);
     EXPECT_EQ(state->ammo[1], 298);
@@ -241,12 +241,12 @@ TEST(Firing, TheMachineGunFiresOneShotAFrameAndWrapsAfterSlotNine)
 TEST(Firing, SwitchingToTheMachineGunWaitsForTheLivePlasmaShot)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->plasmaFlying = 1;
     placeShot(*state, 0, 30.5f, 20.5f, 5.0f);
     state->KeyTable[3] = 1;
     state->KeyTable[29] = 1;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->weapon, 1);
     EXPECT_EQ(state->nextShot, 0);
     EXPECT_EQ(state->ammo[1], 300);
@@ -257,13 +257,13 @@ TEST(Firing, SwitchingToTheMachineGunWaitsForTheLivePlasmaShot)
 TEST(Firing, KeyOneResetsTheSlotAndBothKeysLeaveTheMachineGunAtSlotZero)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->weapon = 1;
     state->shotSlots = 10;
     state->weaponName = "machine gun";
     state->nextShot = 6;
     state->KeyTable[2] = 1;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->weapon, 0);
     EXPECT_EQ(state->nextShot, 0);
     EXPECT_EQ(state->shotSlots, 1);
@@ -271,7 +271,7 @@ TEST(Firing, KeyOneResetsTheSlotAndBothKeysLeaveTheMachineGunAtSlotZero)
 
     state->nextShot = 4;
     state->KeyTable[3] = 1;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->weapon, 1);
     EXPECT_EQ(state->shotSlots, 10);
     EXPECT_EQ(state->nextShot, 0);
@@ -280,18 +280,18 @@ TEST(Firing, KeyOneResetsTheSlotAndBothKeysLeaveTheMachineGunAtSlotZero)
 TEST(Firing, PlasmaFlyingStaysSetWhenSlotZerosLifeEndsAtExactlyZero)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     state->plasmaFlying = 1;
     state->PlayerShot[0].life = FRAME_TICKS;
     state->PlayerShot[0].active = 1;
     state->PlayerShot[0].x = 30.5f;
     state->PlayerShot[0].y = 20.5f;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->PlayerShot[0].life, 0.0f);
     EXPECT_EQ(state->plasmaFlying, 1);
 
     state->PlayerShot[0].life = 0.5f;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_LT(state->PlayerShot[0].life, 0.0f);
     EXPECT_EQ(state->plasmaFlying, 0);
 }
@@ -299,7 +299,7 @@ TEST(Firing, PlasmaFlyingStaysSetWhenSlotZerosLifeEndsAtExactlyZero)
 TEST(ShotFlight, AnIceBlockIsShotOutAndItsFloorStaysWhite)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     for (int column : {12, 13}) {
         state->WorldMap(column, 10) = GameState::ICE_BLOCK;
         state->TextureBank(4, column + 2, 29) = GameState::ICE_BLOCK;
@@ -307,7 +307,7 @@ TEST(ShotFlight, AnIceBlockIsShotOutAndItsFloorStaysWhite)
     }
     placeShot(*state, 4, 11.9f, 10.5f, 10.0f);
     state->PlayerShot[4].vx = 10.0f;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
 
     EXPECT_EQ(state->PlayerShot[4].active, 0);
     EXPECT_EQ(state->PlayerShot[4].vx, 0.0f);
@@ -323,10 +323,10 @@ TEST(ShotFlight, AnIceBlockIsShotOutAndItsFloorStaysWhite)
 TEST(ShotFlight, AShotOutsideTheBoundsIsSpentWithoutFlying)
 {
     auto state = armedBox();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
     placeShot(*state, 2, 0.9f, 10.5f, 10.0f);
     state->PlayerShot[2].vx = 10.0f;
-    updateWeapons(*state, platform);
+    updateWeapons(*state, machine);
     EXPECT_EQ(state->PlayerShot[2].active, 0);
     EXPECT_EQ(state->PlayerShot[2].x, 0.9f);
     EXPECT_EQ(state->PlayerShot[2].life, 10.0f);

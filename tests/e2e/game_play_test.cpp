@@ -1,5 +1,5 @@
-// Whole-game runs: the real start-up and frame loop on the headless platform.
-#include "game_fixture.h"
+// Whole-game runs: the real start-up and frame loop on the headless host.
+#include "support/game_fixture.h"
 
 #include "game/status_display.h"
 
@@ -34,7 +34,7 @@ TEST(GamePlay, TheFirstFrameShowsTheStatusLineAndTheFrameCounter)
 {
     Game game;
     ASSERT_TRUE(game.run());
-    const Console& console = game.platform.console();
+    const Console& console = game.machine.console();
     const std::string row = console.rowText(1);
     EXPECT_EQ(row.substr(0, 7), "  1 fps");
     EXPECT_EQ(row.substr(9, 30), " plasma gun  35 ammo   0 kills");
@@ -64,9 +64,8 @@ TEST(GamePlay, EscEndsTheGameWithYouDieOverTheLastPicture)
     ASSERT_TRUE(game.run(2));
     game.press(key::esc);
     EXPECT_FALSE(game.run());
-    game.end();
-    EXPECT_EQ(game.platform.console().rowText(2).substr(0, 8), "You die ");
-    EXPECT_EQ(game.platform.console().rowText(1).substr(0, 7), "  1 fps");
+    EXPECT_EQ(game.machine.console().rowText(2).substr(0, 8), "You die ");
+    EXPECT_EQ(game.machine.console().rowText(1).substr(0, 7), "  1 fps");
     EXPECT_EQ(game.s().handlerInstalled, 0);
 }
 
@@ -78,7 +77,7 @@ TEST(GamePlay, APlasmaShotInTheFirstFrame)
     EXPECT_EQ(game.s().ammo[0], 34);
     EXPECT_FLOAT_EQ(game.s().cooldown, 18.0f);
     EXPECT_EQ(game.s().PlayerShot[0].active, 1);
-    EXPECT_EQ(game.platform.tonesRequested(), 1);
+    EXPECT_EQ(game.machine.tonesRequested(), 1);
     // The reloading crosshair: a white bar across, a black one upright where they cross.
     EXPECT_EQ(game.pixel(155, 100), 15);
     EXPECT_EQ(game.pixel(166, 100), 15);
@@ -92,7 +91,7 @@ TEST(GamePlay, SpaceAtTheTitleSilencesTheShots)
     game.press(key::ctrl);
     ASSERT_TRUE(game.run());
     EXPECT_EQ(game.s().ammo[0], 34);
-    EXPECT_EQ(game.platform.tonesRequested(), 0);
+    EXPECT_EQ(game.machine.tonesRequested(), 0);
 }
 
 TEST(GamePlay, TheMachineGunUsesItsSlotsInTurn)
@@ -127,19 +126,18 @@ TEST(GamePlay, AnEnemyIsWoundedAndKilledAndLeavesItsStain)
     game.s().Enemy[3].y = 25.5f;
     game.press(key::ctrl);
     bool wounded = false;
-    for (int frame = 0; frame < 2000 && game.s().Enemy[3].health > 0; ++frame) {
-        game.run();
+    game.onFrame = [&](int) {
         wounded = wounded || (game.s().Enemy[3].health > 0 && game.s().Enemy[3].health < 100);
-    }
+    };
+    game.run(2000);
     ASSERT_LT(game.s().Enemy[3].health, 1);
     EXPECT_TRUE(wounded);
     const EnemyRecord& dead = game.s().Enemy[3];
     EXPECT_EQ(game.s().FloorMap(int(std::floor(dead.x)), int(std::floor(dead.y))), 4);
     // The twentieth kill ends the game, won.
-    EXPECT_FALSE(game.running);
+    EXPECT_FALSE(game.running());
     EXPECT_EQ(game.s().kills, 20);
-    game.end();
-    EXPECT_EQ(game.platform.console().rowText(2).substr(0, 30), "President Borvik, you made it!");
+    EXPECT_EQ(game.machine.console().rowText(2).substr(0, 30), "President Borvik, you made it!");
 }
 
 TEST(GamePlay, AnIceBlockIsShotOutOfTheWall)
@@ -170,13 +168,11 @@ TEST(GamePlay, FireballsWearTheHealthDownUntilTheGameIsLost)
         game.s().Enemy[e].y = 25.5f + float(e / 5);
     }
     int16_t lowest = 100;
-    while (game.run() && game.frames < 5000)
-        lowest = std::min(lowest, game.s().health);
-    ASSERT_FALSE(game.running);
+    game.onFrame = [&](int) { lowest = std::min(lowest, game.s().health); };
+    ASSERT_FALSE(game.run(5000));
     EXPECT_LT(lowest, 100);
     EXPECT_LE(game.s().health, 0);
-    game.end();
-    EXPECT_EQ(game.platform.console().rowText(2).substr(0, 8), "You die ");
+    EXPECT_EQ(game.machine.console().rowText(2).substr(0, 8), "You die ");
 }
 
 TEST(GamePlay, TheGameIsWonWhenTheLastEnemyDies)
@@ -186,8 +182,7 @@ TEST(GamePlay, TheGameIsWonWhenTheLastEnemyDies)
         game.s().Enemy[e].health = 0;
     EXPECT_FALSE(game.run());
     EXPECT_TRUE(gameWon(game.s()));
-    game.end();
-    EXPECT_EQ(game.platform.console().rowText(2).substr(0, 30), "President Borvik, you made it!");
+    EXPECT_EQ(game.machine.console().rowText(2).substr(0, 30), "President Borvik, you made it!");
 }
 
 // Pixels of the view (rows 8 to 191, the crosshair left out) that differ between two games.
@@ -203,7 +198,8 @@ int viewDifference(const Game& a, const Game& b)
     return differ;
 }
 
-// The robot (never shown on the live map) placed at (x, y) in one game and dead in the other.
+// The robot (never shown on the live map) placed at (x, y) in one game and parked out of sight in
+// the far corner in the other, where it keeps the game going.
 int robotDifference(float x, float y, float playerAngle)
 {
     Game with, without;
@@ -213,7 +209,8 @@ int robotDifference(float x, float y, float playerAngle)
         game->s().Enemy[GameState::ROBOT].y = y;
         game->s().playerAngle = playerAngle;
     }
-    without.s().Enemy[GameState::ROBOT].health = 0;
+    without.s().Enemy[GameState::ROBOT].x = 57.5f;
+    without.s().Enemy[GameState::ROBOT].y = 1.5f;
     with.run();
     without.run();
     return viewDifference(with, without);

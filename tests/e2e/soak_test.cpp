@@ -1,6 +1,6 @@
 // A long game of random keys with cheat mode on: no crash, no sanitizer report, and the game's
 // invariants hold after every frame.
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +40,13 @@ TEST(Soak, AHundredThousandFramesOfRandomKeys)
     auto game = std::make_unique<Game>(45000.0);
     int games = 1;
     for (int frame = 0; frame < SOAK_FRAMES; ++frame) {
-        if (game->frames == 0) {
+        if (game->frames() == 0) {
             game->press(key::j);
-        } else if (game->frames == 1) {
+        } else if (game->frames() == 1) {
             game->release(key::j);
         } else if (dice.next() % 4 == 0) {
             const uint8_t code = keys[dice.next() % keys.size()];
-            game->platform.keyboardByte(dice.next() % 2 ? code : uint8_t(code | key::release));
+            game->machine.keyboardByte(dice.next() % 2 ? code : uint8_t(code | key::release));
         }
         const bool running = game->run();
 
@@ -59,14 +59,13 @@ TEST(Soak, AHundredThousandFramesOfRandomKeys)
             dead += s.Enemy[e].health < 1;
         }
         ASSERT_EQ(s.kills, dead) << "frame " << frame;
-        if (game->frames > 1) {
+        if (game->frames() > 1) {
             ASSERT_EQ(s.cheat, 1) << "frame " << frame;
         }
 
         if (!running) {
             // Only winning can end a game with the cheat on; a new game goes on with the soak.
             ASSERT_EQ(s.kills, GameState::ENEMY_COUNT) << "frame " << frame;
-            game->end();
             game = std::make_unique<Game>(45000.0 + games++);
         }
     }

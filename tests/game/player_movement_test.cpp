@@ -1,7 +1,7 @@
 #include "game/player_movement.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
     void hold(int scanCode) { state->KeyTable[scanCode] = 1; }
 
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
-    HeadlessPlatform platform{36000.0, 1.0 / 70.0};
+    test::HeadlessMachine machine{36000.0, 1.0 / 70.0};
 };
 
 TEST_F(PlayerMovement, ArrowsTurnAndAccelerate)
@@ -66,7 +66,7 @@ TEST_F(PlayerMovement, ArrowsTurnAndAccelerate)
         state->viewAngle = 0;
         for (int key : c.keys)
             hold(key);
-        movePlayer(*state, platform);
+        movePlayer(*state, machine);
         EXPECT_FLOAT_EQ(state->velocityX, c.velocityX) << c.name;
         EXPECT_FLOAT_EQ(state->velocityY, c.velocityY) << c.name;
         EXPECT_FLOAT_EQ(state->turnRate, c.turnRate) << c.name;
@@ -77,7 +77,7 @@ TEST_F(PlayerMovement, ForwardUsesTheViewAngle)
 {
     state->viewAngle = 450;
     hold(KEY_UP);
-    movePlayer(*state, platform);
+    movePlayer(*state, machine);
     EXPECT_FLOAT_EQ(state->velocityY, 4.9f);
     EXPECT_FLOAT_EQ(state->playerY, 10.5f + 4.9f * 0.1f);
     EXPECT_EQ(state->playerX, 10.5f);
@@ -99,7 +99,7 @@ TEST_F(PlayerMovement, AngleKeepsTheSignOfTheSumInWholeSteps)
     for (const Case& c : cases) {
         state->playerAngle = c.angle;
         state->turnRate = c.turnRate;
-        movePlayer(*state, platform);
+        movePlayer(*state, machine);
         EXPECT_EQ(state->playerAngle, c.expected) << c.angle << " turned by " << c.turnRate;
     }
 }
@@ -111,7 +111,7 @@ TEST_F(PlayerMovement, DampingHalvesEverythingPerTick)
     state->velocityX = 4;
     state->velocityY = -2;
     state->turnRate = 100;
-    movePlayer(*state, platform);
+    movePlayer(*state, machine);
     EXPECT_EQ(state->velocityX, 2.0f);
     EXPECT_EQ(state->velocityY, -1.0f);
     EXPECT_EQ(state->turnRate, 50.0f);
@@ -126,7 +126,7 @@ TEST_F(PlayerMovement, DampingIsTheSingleNearestToTheTruePower)
         state->frameTime = 0;
         state->frameTicks = ticks[k];
         state->velocityX = 1;
-        movePlayer(*state, platform);
+        movePlayer(*state, machine);
         EXPECT_EQ(state->velocityX, nearest[k]) << ticks[k];
     }
 }
@@ -156,7 +156,7 @@ TEST_F(PlayerMovement, SlidesAlongAWall)
         state->playerY = c.y;
         state->velocityX = c.vx;
         state->velocityY = c.vy;
-        movePlayer(*state, platform);
+        movePlayer(*state, machine);
         EXPECT_EQ(state->velocityX, c.expectedVx) << c.name;
         EXPECT_EQ(state->velocityY, c.expectedVy) << c.name;
         EXPECT_EQ(state->playerX, c.x + c.expectedVx * 0.1f) << c.name;
@@ -172,7 +172,7 @@ TEST_F(PlayerMovement, TheTrailingCornersProbeToo)
     state->playerY = 10.8f;
     state->velocityX = 1;
     state->velocityY = 2;
-    movePlayer(*state, platform);
+    movePlayer(*state, machine);
     EXPECT_EQ(state->velocityX, 1.0f);
     EXPECT_EQ(state->velocityY, 0.0f);
 }
@@ -180,13 +180,13 @@ TEST_F(PlayerMovement, TheTrailingCornersProbeToo)
 TEST_F(PlayerMovement, CheatKeySinglePressTogglesOnce)
 {
     hold(KEY_J);
-    movePlayer(*state, platform);
+    movePlayer(*state, machine);
     EXPECT_EQ(state->cheat, 1);
     EXPECT_EQ(state->cheatReadyAt, 36001.0f);
     state->KeyTable[KEY_J] = 0;
     for (int frame = 0; frame < 200; ++frame) {
-        platform.showFrame();
-        movePlayer(*state, platform);
+        machine.idle();
+        movePlayer(*state, machine);
     }
     EXPECT_EQ(state->cheat, 1);
 }
@@ -194,16 +194,16 @@ TEST_F(PlayerMovement, CheatKeySinglePressTogglesOnce)
 TEST_F(PlayerMovement, CheatKeyHeldTogglesAgainOnceTheClockPassesTheMark)
 {
     hold(KEY_J);
-    movePlayer(*state, platform);
+    movePlayer(*state, machine);
     ASSERT_EQ(state->cheat, 1);
-    // At 1/70 s a frame the clock reaches 36001 exactly at frame 70, which is not past it.
+    // At 1/70 s a step the clock reaches 36001 exactly at step 70, which is not past it.
     for (int frame = 1; frame <= 70; ++frame) {
-        platform.showFrame();
-        movePlayer(*state, platform);
+        machine.idle();
+        movePlayer(*state, machine);
         ASSERT_EQ(state->cheat, 1) << "frame " << frame;
     }
-    platform.showFrame();
-    movePlayer(*state, platform);
+    machine.idle();
+    movePlayer(*state, machine);
     EXPECT_EQ(state->cheat, 0);
     EXPECT_EQ(state->cheatReadyAt, 36002.0f);
 }
@@ -222,9 +222,9 @@ TEST(CheatKey, MarkIsRoundedHalvesToEvenAndWrapsAtMidnight)
     };
     for (const Case& c : cases) {
         auto state = std::make_unique<GameState>();
-        HeadlessPlatform platform(c.clock);
+        test::HeadlessMachine machine(c.clock);
         state->KeyTable[KEY_J] = 1;
-        movePlayer(*state, platform);
+        movePlayer(*state, machine);
         EXPECT_EQ(state->cheat, 1) << c.clock;
         EXPECT_EQ(state->cheatReadyAt, c.readyAt) << c.clock;
     }

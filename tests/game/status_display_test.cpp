@@ -1,7 +1,7 @@
 #include "game/status_display.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -136,37 +136,37 @@ protected:
     void SetUp() override
     {
         StatusDisplay::SetUp();
-        platform.setGraphicsMode();
-        platform.console().setColour(15);
+        machine.setGraphicsMode();
+        machine.console().setColour(15);
         state->weaponName = " plasma gun";
         state->ammo[0] = 35;
         state->ammo[1] = 300;
         state->framesPerSecond = 1;
     }
 
-    std::string row() const { return platform.console().rowText(1); }
+    std::string row() const { return machine.console().rowText(1); }
 
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
 };
 
 TEST_F(StatusText, FirstFrameShowsTheWholeLine)
 {
-    showStatus(*state, platform);
+    showStatus(*state, machine);
     EXPECT_EQ(row(), "  1 fps   plasma gun  35 ammo   0 kills ");
     EXPECT_EQ(row().substr(9, 30), " plasma gun  35 ammo   0 kills");
 }
 
 TEST_F(StatusText, LineFollowsWeaponAmmoAndKills)
 {
-    showStatus(*state, platform);
+    showStatus(*state, machine);
 
     state->weapon = 1;
     state->weaponName = "machine gun";
-    showStatus(*state, platform);
+    showStatus(*state, machine);
     EXPECT_EQ(row().substr(9, 30), "machine gun 300 ammo   0 kills");
 
     state->kills = 1;
-    showStatus(*state, platform);
+    showStatus(*state, machine);
     EXPECT_EQ(row().substr(9, 30), "machine gun 300 ammo   1 kill ");
 
     // The plasma gun's ammunition changed while the machine gun was selected.
@@ -174,26 +174,26 @@ TEST_F(StatusText, LineFollowsWeaponAmmoAndKills)
     state->weapon = 0;
     state->weaponName = " plasma gun";
     state->kills = 17;
-    showStatus(*state, platform);
+    showStatus(*state, machine);
     EXPECT_EQ(row().substr(9, 30), " plasma gun  12 ammo  17 kills");
 }
 
 TEST_F(StatusText, TextsAreLeftAloneWhileTheirValuesStand)
 {
-    showStatus(*state, platform);
-    platform.console().locate(1, 1);
-    platform.console().print("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", LineEnd::stay);
-    showStatus(*state, platform);
+    showStatus(*state, machine);
+    machine.console().locate(1, 1);
+    machine.console().print("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", LineEnd::stay);
+    showStatus(*state, machine);
     EXPECT_EQ(row(), std::string(40, 'x'));
 
     // Fewer kills than shown do not redraw the line either.
     state->killsShown = 3;
     state->kills = 2;
-    showStatus(*state, platform);
+    showStatus(*state, machine);
     EXPECT_EQ(row(), std::string(40, 'x'));
 
     state->framesPerSecond = 5;
-    showStatus(*state, platform);
+    showStatus(*state, machine);
     EXPECT_EQ(row(), "  5 fps" + std::string(33, 'x'));
 }
 

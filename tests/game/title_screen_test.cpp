@@ -1,7 +1,7 @@
 #include "game/title_screen.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ std::string trimmed(std::string text)
 TEST(TitleScreen, ShowsTitleStoryAndInstructions)
 {
     auto state = std::make_unique<GameState>();
-    HeadlessPlatform platform;
-    showTitle(*state, platform);
-    const Console& console = platform.console();
+    test::HeadlessMachine machine;
+    showTitle(*state, machine);
+    const Console& console = machine.console();
 
     const std::string first = console.rowText(1);
     EXPECT_EQ(first.substr(0, 14), "Brimfrost     ");
@@ -77,9 +77,8 @@ TEST(TitleScreen, EveryKeyButSpaceTurnsTheSoundOn)
     };
     for (const Case& c : cases) {
         auto state = std::make_unique<GameState>();
-        HeadlessPlatform platform;
-        platform.setTitleKeyBytes(c.bytes);
-        showTitle(*state, platform);
+        test::HeadlessMachine machine(36000.0, 1.0 / 70.0, c.bytes);
+        showTitle(*state, machine);
         EXPECT_EQ(state->soundOn, c.soundOn) << c.name;
     }
 }

@@ -1,8 +1,6 @@
 #include "render/frame_buffer.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
-#include "machine/real_mode_memory.h"
 #include "render/trig_tables.h"
 
 #include <gtest/gtest.h>
@@ -134,60 +132,6 @@ TEST_F(FrameBufferTest, FillRowIgnoresSpanBothPixels)
     int16_t x1 = 7, x2 = 7;
     fillRow(*state, x1, x2, 194, 4);
     EXPECT_EQ(word(3, 194), 0x0404);
-}
-
-class ScreenCopyTest : public FrameBufferTest {
-protected:
-    void SetUp() override
-    {
-        FrameBufferTest::SetUp();
-        platform.setGraphicsMode();
-        platform.memory().mapSegment(FRAME_BUFFER_SEGMENT, state->FrameBuffer.bytes());
-        platform.memory().mapSegment(VIDEO_SEGMENT, std::as_writable_bytes(platform.videoMemory()));
-        const auto bytes = state->FrameBuffer.bytes();
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<std::byte>(i % 251);
-    }
-
-    HeadlessPlatform platform;
-};
-
-TEST_F(ScreenCopyTest, CopiesRows8To199AndLeavesTheStatusLine)
-{
-    platform.console().locate(1, 1);
-    platform.console().print("status", LineEnd::stay);
-    platform.console().locate(3, 1);
-    platform.console().print("covered", LineEnd::stay);
-    const auto video = platform.videoMemory();
-    const std::vector<uint8_t> statusRows(video.begin(), video.begin() + 2560);
-
-    copyToScreen(*state, platform, FRAME_BUFFER_SEGMENT, 2560, VIDEO_SEGMENT, 2560, 61440);
-
-    for (std::size_t i = 0; i < 2560; ++i)
-        ASSERT_EQ(video[i], statusRows[i]) << "byte " << i;
-    for (std::size_t i = 2560; i < 64000; ++i)
-        ASSERT_EQ(video[i], i % 251) << "byte " << i;
-    // The picture covers the text below the status line, not the status line itself.
-    EXPECT_EQ(platform.console().rowText(1).substr(0, 6), "status");
-    EXPECT_EQ(platform.console().cell(3, 1), ' ');
-}
-
-TEST_F(ScreenCopyTest, NoBytesCopyNothing)
-{
-    copyToScreen(*state, platform, FRAME_BUFFER_SEGMENT, 2560, VIDEO_SEGMENT, 2560, 0);
-    for (const uint8_t byte : platform.videoMemory())
-        ASSERT_EQ(byte, 0);
-}
-
-TEST_F(ScreenCopyTest, ArgumentsInTheRoutinesOrder)
-{
-    // Source offset 100 (fourth argument) to target offset 3000 (second argument).
-    copyToScreen(*state, platform, FRAME_BUFFER_SEGMENT, 3000, VIDEO_SEGMENT, 100, 4);
-    const auto video = platform.videoMemory();
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(video[3000 + i], (100 + i) % 251);
-    EXPECT_EQ(video[2999], 0);
-    EXPECT_EQ(video[3004], 0);
 }
 
 } // namespace

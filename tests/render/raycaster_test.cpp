@@ -1,7 +1,7 @@
 #include "render/raycaster.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 #include "render/trig_tables.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ protected:
         state->FrameBuffer.fill(UNTOUCHED);
     }
 
-    void render(float x, float y, int16_t angle) { renderView(*state, platform, x, y, angle); }
+    void render(float x, float y, int16_t angle) { renderView(*state, machine, x, y, angle); }
     uint16_t word(int c, int r) { return state->frameWord(c, r); }
 
     // Texture 1 as the texel row v of texture column u shows it.
@@ -57,7 +57,7 @@ protected:
     }
 
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
-    HeadlessPlatform platform;
+    test::HeadlessMachine machine;
 };
 
 TEST_F(RaycasterTest, WorkedColumnPair)
@@ -165,7 +165,7 @@ TEST_F(RaycasterTest, CyclingWallColourRunsWithThePositionAndTheClock)
     EXPECT_EQ(word(80, 59), pair(30 + 19));
 
     for (int frame = 0; frame < 7; ++frame)
-        platform.showFrame();  // 0.1 s later: one colour on
+        machine.idle();  // 0.1 s later, one step of the clock at a time: one colour on
     render(17.5f, 27.5f, 0);
     EXPECT_EQ(word(80, 100), pair(361101 % 256));
 }

@@ -2,7 +2,7 @@
 
 #include "core/game_state.h"
 #include "machine/console_font.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 #include "machine/random_generator.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +16,20 @@ namespace {
 
 constexpr int FIRST_MAP_ROW_ITEM = 190;
 
-std::unique_ptr<bf::GameState> builtWorld(bf::HeadlessPlatform& platform)
+std::unique_ptr<bf::GameState> builtWorld(bf::test::HeadlessMachine& machine)
 {
     auto state = std::make_unique<bf::GameState>();
     state->errorTrapInstalled = 1;
     state->levelReadPosition = FIRST_MAP_ROW_ITEM;
-    platform.setGraphicsMode();
-    bf::buildWorld(*state, platform);
+    machine.setGraphicsMode();
+    bf::buildWorld(*state, machine);
     return state;
 }
 
 class BuiltWorld : public ::testing::Test {
 protected:
-    bf::HeadlessPlatform platform;
-    std::unique_ptr<bf::GameState> state = builtWorld(platform);
+    bf::test::HeadlessMachine machine;
+    std::unique_ptr<bf::GameState> state = builtWorld(machine);
 };
 
 int ring(int u, int v)
@@ -137,13 +137,13 @@ TEST_F(BuiltWorld, TextsArePrintedInvisiblyAndTheColourIsWhiteAfterwards)
     int inked = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
-            const int pixel = platform.console().readPixel(x, y);
+            const int pixel = machine.console().readPixel(x, y);
             ASSERT_TRUE(pixel == 0 || pixel == 16) << x << "," << y;
             inked += pixel == 16;
         }
     EXPECT_GT(inked, 0);
-    EXPECT_EQ(platform.console().colour(), 15);
-    EXPECT_EQ(platform.console().rowText(1).substr(0, 8), "Abandon ");
+    EXPECT_EQ(machine.console().colour(), 15);
+    EXPECT_EQ(machine.console().rowText(1).substr(0, 8), "Abandon ");
 }
 
 TEST_F(BuiltWorld, FloorAndCeiling)
@@ -172,8 +172,8 @@ TEST_F(BuiltWorld, FloorAndCeiling)
 
 TEST(Textures, EveryRunBuildsTheSameWorld)
 {
-    bf::HeadlessPlatform early(100.0);
-    bf::HeadlessPlatform late(80000.0, 0.5);
+    bf::test::HeadlessMachine early(100.0);
+    bf::test::HeadlessMachine late(80000.0, 0.5);
     auto first = builtWorld(early);
     auto second = builtWorld(late);
     for (int t = 0; t < 8; ++t)

@@ -4,66 +4,93 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <deque>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace bf {
 namespace {
 
-// A backend whose keyboard bytes arrive one per pump and whose clock moves 0.25 s each idle pass.
-class ScriptedPlatform : public Platform {
+// A host whose keyboard bytes become available one per idle pass (the first at once) and whose
+// clock moves 0.25 s each idle pass.
+class ScriptedHost : public Host {
 public:
-    void showFrame() override {}
     float clock() override { return now; }
+    void tone(int, int) override {}
+    void present(const Screen& screen) override
+    {
+        ++presents;
+        lastPresentInGraphics = screen.graphicsMode;
+        firstRowPresented = screen.text->rowText(1);
+    }
     void idle() override
     {
         ++idles;
         now += 0.25f;
         if (now >= 86400.0f)
             now -= 86400.0f;
+        byteReady = true;
     }
-    void tone(int, int) override {}
+    std::size_t takeKeyBytes(std::span<uint8_t> bytes) override
+    {
+        if (!byteReady || pending.empty())
+            return 0;
+        byteReady = false;
+        bytes[0] = pending.front();
+        pending.pop_front();
+        return 1;
+    }
 
     std::deque<uint8_t> pending;
+    bool byteReady = true;
     float now = 1000.0f;
     int idles = 0;
-    int textModeSnapshots = 0;
-    std::string firstRowOnLeaving;
-
-protected:
-    void pumpEvents() override
-    {
-        if (!pending.empty()) {
-            keyboardByte(pending.front());
-            pending.pop_front();
-        }
-    }
-    void leavingTextMode() override
-    {
-        ++textModeSnapshots;
-        firstRowOnLeaving = console().rowText(1);
-    }
+    int presents = 0;
+    bool lastPresentInGraphics = false;
+    std::string firstRowPresented;
 };
 
-TEST(PlatformTest, GraphicsModeClearsVideoAndSwitchesTheConsole)
+// A machine on a scripted host.
+struct Scripted {
+    ScriptedHost host;
+    Machine machine{host};
+};
+
+TEST(MachineTest, GraphicsModeClearsVideoAndSwitchesTheConsole)
 {
-    ScriptedPlatform platform;
-    platform.console().print("title", LineEnd::stay);
-    platform.videoMemory()[100] = 5;
-    platform.setGraphicsMode();
-    EXPECT_EQ(platform.textModeSnapshots, 1);
-    EXPECT_EQ(platform.firstRowOnLeaving.substr(0, 5), "title");
-    EXPECT_TRUE(platform.graphicsMode());
-    EXPECT_EQ(platform.console().columns(), 40);
-    EXPECT_EQ(platform.videoMemory()[100], 0);
+    Scripted pc;
+    Machine& machine = pc.machine;
+    machine.console().print("title", LineEnd::stay);
+    machine.videoMemory()[100] = 5;
+    machine.setGraphicsMode();
+    EXPECT_TRUE(machine.graphicsMode());
+    EXPECT_EQ(machine.console().columns(), 40);
+    EXPECT_EQ(machine.videoMemory()[100], 0);
 
     // The console draws into the same video memory that segment 0xA000 reaches.
-    platform.console().setColour(15);
-    platform.console().print("\xDB", LineEnd::stay);  // a full block
-    EXPECT_EQ(platform.memory().peek(VIDEO_SEGMENT, 0), 15);
-    EXPECT_EQ(platform.memory().peek(VIDEO_SEGMENT, 7 * 320 + 7), 15);
-    EXPECT_EQ(platform.memory().resolve(VIDEO_SEGMENT, 0, 64000).data(),
-              reinterpret_cast<std::byte*>(platform.videoMemory().data()));
+    machine.console().setColour(15);
+    machine.console().print("\xDB", LineEnd::stay);  // a full block
+    EXPECT_EQ(machine.memory().peek(VIDEO_SEGMENT, 0), 15);
+    EXPECT_EQ(machine.memory().peek(VIDEO_SEGMENT, 7 * 320 + 7), 15);
+    EXPECT_EQ(machine.memory().resolve(VIDEO_SEGMENT, 0, 64000).data(),
+              reinterpret_cast<std::byte*>(machine.videoMemory().data()));
+
+    machine.showFrame();
+    EXPECT_EQ(pc.host.presents, 1);
+    EXPECT_TRUE(pc.host.lastPresentInGraphics);
+}
+
+TEST(MachineTest, TheKeyWaitShowsTheTextScreenFirst)
+{
+    Scripted pc;
+    pc.machine.console().print("title", LineEnd::stay);
+    pc.host.pending = {0x1C};
+    EXPECT_EQ(pc.machine.waitForKey(), '\r');
+    EXPECT_EQ(pc.host.presents, 1);
+    EXPECT_FALSE(pc.host.lastPresentInGraphics);
+    EXPECT_EQ(pc.host.firstRowPresented.substr(0, 5), "title");
 }
 
 struct TypedCase {
@@ -75,14 +102,13 @@ class SystemKeyboardTest : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(SystemKeyboardTest, KeyBytesTypeCharacters)
 {
-    ScriptedPlatform platform;
+    Scripted pc;
     const TypedCase& c = GetParam();
     for (const uint8_t byte : c.bytes)
-        platform.keyboardByte(byte);
+        pc.machine.keyboardByte(byte);
     std::string typed;
-    platform.pending.push_back(0x1C);  // Enter ends the list of what was typed
-    platform.pending.push_back(0x9C);
-    for (std::string key = platform.waitForKey(); key != "\r"; key = platform.waitForKey())
+    pc.host.pending = {0x1C, 0x9C};  // Enter ends the list of what was typed
+    for (char key = pc.machine.waitForKey(); key != '\r'; key = pc.machine.waitForKey())
         typed += key;
     EXPECT_EQ(typed, c.typed);
 }
@@ -106,68 +132,69 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{{0x0C, 0x0D, 0x1A, 0x1B, 0x27, 0x28, 0x29, 0x2B, 0x33, 0x34, 0x35},
                   "-=[];'`\\,./"}));
 
-TEST(PlatformTest, KeyBytesReachTheRoutineInterruptNinePointsAt)
+TEST(MachineTest, KeyBytesReachTheRoutineInterruptNinePointsAt)
 {
-    ScriptedPlatform platform;
+    Scripted pc;
+    Machine& machine = pc.machine;
     std::array<uint8_t, 258> block{};
     std::array<int16_t, 129> table{};
-    RealModeMemory& memory = platform.memory();
+    RealModeMemory& memory = machine.memory();
     memory.mapSegment(HANDLER_STORE_SEGMENT, std::as_writable_bytes(std::span(block)));
     memory.mapSegment(KEY_TABLE_SEGMENT, std::as_writable_bytes(std::span(table)));
     memory.pokeWord(HANDLER_STORE_SEGMENT, 16, KEY_TABLE_SEGMENT);
     const FarAddress system = memory.interruptVector(9);
     memory.setInterruptVector(9, {HANDLER_STORE_SEGMENT, KEYBOARD_ROUTINE_OFFSET});
 
-    platform.keyboardByte(0x39);
+    machine.keyboardByte(0x39);
     EXPECT_EQ(table[57], 1);
-    platform.keyboardByte(0xB9);
+    machine.keyboardByte(0xB9);
     EXPECT_EQ(table[57], 0);
 
     // Back on the system routine the keys type characters again, and the table keeps its state.
     memory.setInterruptVector(9, system);
-    platform.keyboardByte(0x1E);
+    machine.keyboardByte(0x1E);
     EXPECT_EQ(table[30], 0);
-    EXPECT_EQ(platform.waitForKey(), "a");
+    EXPECT_EQ(machine.waitForKey(), 'a');
 }
 
-TEST(PlatformTest, WaitForKeyIdlesUntilACharacterIsTyped)
+TEST(MachineTest, WaitForKeyIdlesUntilACharacterIsTyped)
 {
-    ScriptedPlatform platform;
-    platform.pending = {0x2A, 0xAA, 0x9C, 0x1F};  // shift, releases, then S
-    EXPECT_EQ(platform.waitForKey(), "s");
-    EXPECT_EQ(platform.idles, 3);
+    Scripted pc;
+    pc.host.pending = {0x2A, 0xAA, 0x9C, 0x1F};  // shift, releases, then S
+    EXPECT_EQ(pc.machine.waitForKey(), 's');
+    EXPECT_EQ(pc.host.idles, 3);
 }
 
-TEST(PlatformTest, WaitSecondOrKeyEndsOnAKeyOrAfterOneSecond)
+TEST(MachineTest, WaitSecondOrKeyEndsOnAKeyOrAfterOneSecond)
 {
-    ScriptedPlatform keyed;
-    keyed.pending = {0x2A, 0x39};
-    keyed.waitSecondOrKey();
-    EXPECT_EQ(keyed.idles, 1);
+    Scripted keyed;
+    keyed.host.pending = {0x2A, 0x39};
+    keyed.machine.waitSecondOrKey();
+    EXPECT_EQ(keyed.host.idles, 1);
 
-    ScriptedPlatform timed;
-    timed.waitSecondOrKey();
-    EXPECT_EQ(timed.idles, 4);  // 0.25 s a pass: the fourth makes the second full
+    Scripted timed;
+    timed.machine.waitSecondOrKey();
+    EXPECT_EQ(timed.host.idles, 4);  // 0.25 s a pass: the fourth makes the second full
 
     // Passing midnight ends the wait at once, although less than a second has gone by.
-    ScriptedPlatform midnight;
-    midnight.now = 86399.75f;
-    midnight.waitSecondOrKey();
-    EXPECT_EQ(midnight.idles, 1);
+    Scripted midnight;
+    midnight.host.now = 86399.75f;
+    midnight.machine.waitSecondOrKey();
+    EXPECT_EQ(midnight.host.idles, 1);
 }
 
-TEST(PlatformTest, RandomNumbersFollowTheFixedGenerator)
+TEST(MachineTest, RandomNumbersFollowTheFixedGenerator)
 {
-    ScriptedPlatform a;
+    Scripted pc;
     RandomGenerator reference;
-    EXPECT_EQ(a.random(), reference.next());
-    a.seedRandom(123.5f);
+    EXPECT_EQ(pc.machine.random(), reference.next());
+    pc.machine.seedRandom(123.5f);
     reference.seed(123.5f);
-    EXPECT_EQ(a.random(), reference.next());
+    EXPECT_EQ(pc.machine.random(), reference.next());
 }
 
 // The key that types a character, as the headless runner presses it at the title.
-TEST(PlatformTest, TheKeyThatTypesACharacter)
+TEST(MachineTest, TheKeyThatTypesACharacter)
 {
     struct Case {
         char c;

@@ -1,7 +1,7 @@
 #include "machine/keyboard_handler.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 #include "machine/keyboard_interrupt.h"
 #include "machine/machine_code.h"
 
@@ -19,39 +19,36 @@ class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bf::mapMachineMemory(*state, platform);
-        bf::loadMachineCode(*state, platform);
+        bf::mapMachineMemory(*state, machine);
+        bf::loadMachineCode(*state, machine);
     }
 
     void send(std::initializer_list<uint8_t> bytes)
     {
         for (uint8_t byte : bytes)
-            platform.keyboardByte(byte);
+            machine.keyboardByte(byte);
     }
 
-    bf::FarAddress vector() { return platform.memory().interruptVector(9); }
+    bf::FarAddress vector() { return machine.memory().interruptVector(9); }
 
-    // The character the system's keyboard routine has typed, if any ("\r" when none).
-    std::string typed()
-    {
-        platform.setTitleKeyBytes({});
-        return platform.waitForKey();
-    }
+    // The character the system's keyboard routine has typed, if any (Enter when none: the headless
+    // host's answer to a key wait with no key left).
+    char typed() { return machine.waitForKey(); }
 
     std::unique_ptr<bf::GameState> state = std::make_unique<bf::GameState>();
-    bf::HeadlessPlatform platform;
+    bf::test::HeadlessMachine machine{36000.0, 1.0 / 70.0, {}};
 };
 
 TEST_F(Keyboard, InstallSavesTheVectorAndRemoveRestoresIt)
 {
     ASSERT_EQ(vector(), SYSTEM_ROUTINE);
-    bf::keyboardOn(*state, platform);
+    bf::keyboardOn(*state, machine);
     EXPECT_EQ(state->handlerInstalled, 1);
     EXPECT_EQ(vector(), GAME_ROUTINE);
-    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), bf::BIOS_KEYBOARD_OFFSET);
-    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 22), bf::BIOS_KEYBOARD_SEGMENT);
+    EXPECT_EQ(machine.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), bf::BIOS_KEYBOARD_OFFSET);
+    EXPECT_EQ(machine.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 22), bf::BIOS_KEYBOARD_SEGMENT);
 
-    bf::keyboardOff(*state, platform);
+    bf::keyboardOff(*state, machine);
     EXPECT_EQ(state->handlerInstalled, 0);
     EXPECT_EQ(vector(), SYSTEM_ROUTINE);
 }
@@ -59,33 +56,33 @@ TEST_F(Keyboard, InstallSavesTheVectorAndRemoveRestoresIt)
 TEST_F(Keyboard, WhateverVectorWasThereComesBack)
 {
     const bf::FarAddress other{0x1234, 0xABCD};
-    platform.memory().setInterruptVector(9, other);
-    bf::keyboardOn(*state, platform);
+    machine.memory().setInterruptVector(9, other);
+    bf::keyboardOn(*state, machine);
     EXPECT_EQ(vector(), GAME_ROUTINE);
-    bf::keyboardOff(*state, platform);
+    bf::keyboardOff(*state, machine);
     EXPECT_EQ(vector(), other);
 }
 
 TEST_F(Keyboard, SecondInstallAndRemoveWithoutInstallChangeNothing)
 {
-    bf::keyboardOff(*state, platform);
+    bf::keyboardOff(*state, machine);
     EXPECT_EQ(state->handlerInstalled, 0);
     EXPECT_EQ(vector(), SYSTEM_ROUTINE);
-    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), 0);
+    EXPECT_EQ(machine.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), 0);
 
-    bf::keyboardOn(*state, platform);
-    bf::keyboardOn(*state, platform);
-    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), bf::BIOS_KEYBOARD_OFFSET);
-    EXPECT_EQ(platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 22), bf::BIOS_KEYBOARD_SEGMENT);
-    bf::keyboardOff(*state, platform);
+    bf::keyboardOn(*state, machine);
+    bf::keyboardOn(*state, machine);
+    EXPECT_EQ(machine.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 20), bf::BIOS_KEYBOARD_OFFSET);
+    EXPECT_EQ(machine.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 22), bf::BIOS_KEYBOARD_SEGMENT);
+    bf::keyboardOff(*state, machine);
     EXPECT_EQ(vector(), SYSTEM_ROUTINE);
-    bf::keyboardOff(*state, platform);
+    bf::keyboardOff(*state, machine);
     EXPECT_EQ(vector(), SYSTEM_ROUTINE);
 }
 
 TEST_F(Keyboard, PressAndReleaseReachTheKeyTable)
 {
-    bf::keyboardOn(*state, platform);
+    bf::keyboardOn(*state, machine);
     send({0x48});
     EXPECT_EQ(state->KeyTable[72], 1);
     send({0xC8});
@@ -111,23 +108,23 @@ TEST_F(Keyboard, PressAndReleaseReachTheKeyTable)
 
 TEST_F(Keyboard, NoKeyReachesTheSystemWhileInstalled)
 {
-    bf::keyboardOn(*state, platform);
+    bf::keyboardOn(*state, machine);
     send({0x1E, 0x9E});
     EXPECT_EQ(state->KeyTable[0x1E], 0);
-    bf::keyboardOff(*state, platform);
-    EXPECT_EQ(typed(), "\r");
+    bf::keyboardOff(*state, machine);
+    EXPECT_EQ(typed(), '\r');
 }
 
 TEST_F(Keyboard, AfterRemovalTheTableKeepsItsValuesAndTheSystemTypesAgain)
 {
-    bf::keyboardOn(*state, platform);
+    bf::keyboardOn(*state, machine);
     send({0x48});
-    bf::keyboardOff(*state, platform);
+    bf::keyboardOff(*state, machine);
     EXPECT_EQ(state->KeyTable[72], 1);
     send({0xC8, 0x1E, 0x9E});
     EXPECT_EQ(state->KeyTable[72], 1);
     EXPECT_EQ(state->KeyTable[0x1E], 0);
-    EXPECT_EQ(typed(), "a");
+    EXPECT_EQ(typed(), 'a');
 }
 
 } // namespace

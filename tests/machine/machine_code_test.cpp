@@ -1,7 +1,7 @@
 #include "machine/machine_code.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "support/headless_machine.h"
 #include "core/level_data.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +15,26 @@ class MachineCode : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bf::mapMachineMemory(*state, platform);
-        bf::loadMachineCode(*state, platform);
+        bf::mapMachineMemory(*state, machine);
+        bf::loadMachineCode(*state, machine);
     }
 
     uint8_t handlerByte(int i) { return std::to_integer<uint8_t>(state->HandlerStore.bytes()[i]); }
 
     std::unique_ptr<bf::GameState> state = std::make_unique<bf::GameState>();
-    bf::HeadlessPlatform platform;
+    bf::test::HeadlessMachine machine;
 };
 
 TEST_F(MachineCode, TablesAreReachableThroughTheirSegments)
 {
-    bf::RealModeMemory& memory = platform.memory();
+    bf::RealModeMemory& memory = machine.memory();
     EXPECT_EQ(memory.resolve(bf::HANDLER_STORE_SEGMENT, 0, 258).data(),
               state->HandlerStore.bytes().data());
     EXPECT_EQ(memory.resolve(bf::KEY_TABLE_SEGMENT, 0, 258).data(), state->KeyTable.bytes().data());
     EXPECT_EQ(memory.resolve(bf::FRAME_BUFFER_SEGMENT, 0, 64000).data(),
               state->FrameBuffer.bytes().data());
     EXPECT_EQ(memory.resolve(bf::VIDEO_SEGMENT, 0, 64000).data(),
-              reinterpret_cast<std::byte*>(platform.videoMemory().data()));
+              reinterpret_cast<std::byte*>(machine.videoMemory().data()));
 }
 
 TEST_F(MachineCode, HandlerBlockIsStoredAndPatchedWithTheKeyTableAddress)
@@ -47,9 +47,9 @@ TEST_F(MachineCode, HandlerBlockIsStoredAndPatchedWithTheKeyTableAddress)
     EXPECT_EQ(handlerByte(17), bf::KEY_TABLE_SEGMENT >> 8);
     EXPECT_EQ(handlerByte(18), 0);
     EXPECT_EQ(handlerByte(19), 0);
-    const uint16_t segment = platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 16);
-    const uint16_t offset = platform.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 18);
-    EXPECT_EQ(platform.memory().resolve(segment, offset, 2).data(), state->KeyTable.bytes().data());
+    const uint16_t segment = machine.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 16);
+    const uint16_t offset = machine.memory().peekWord(bf::HANDLER_STORE_SEGMENT, 18);
+    EXPECT_EQ(machine.memory().resolve(segment, offset, 2).data(), state->KeyTable.bytes().data());
 
     const auto items = bf::levelData();
     for (int i = 0; i < 154; ++i) {
@@ -77,7 +77,7 @@ TEST_F(MachineCode, LoadingRestartsTheLevelData)
 {
     bf::readLevelInteger(*state);
     state->CopyRoutine.clear();
-    bf::loadMachineCode(*state, platform);
+    bf::loadMachineCode(*state, machine);
     EXPECT_EQ(state->levelReadPosition, 183);
     EXPECT_EQ(state->CopyRoutine.size(), 28u);
 }
