@@ -15,7 +15,7 @@ namespace {
 class FramesUpTo : public bf::FrameObserver {
 public:
     bool beforeFrame(int frame) override { return frame <= last; }
-    void afterFrame(int) override {}
+    void afterFrame(int) override { }
     int last = 0;
 };
 
@@ -43,6 +43,6 @@ void BM_WholeFrameBusyScene(benchmark::State& bench)
 }
 BENCHMARK(BM_WholeFrameBusyScene);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 // Time of one renderView in the real level: 160 rays, walls, floor and ceiling of one frame.
 #include "core/game_state.h"
+#include "core/level_data.h"
 #include "host/headless_host.h"
 #include "machine/machine.h"
 #include "render/raycaster.h"
 #include "render/textures.h"
 #include "render/trig_tables.h"
-#include "core/level_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +21,7 @@ std::unique_ptr<bf::GameState> buildLevel(bf::Machine& machine)
     machine.setGraphicsMode();
     bf::buildTables(*state);
     bf::restoreLevelData(*state);
-    while (bf::readLevelInteger(*state) >= 0) {
-    }
+    while (bf::readLevelInteger(*state) >= 0) { }
     for (int i = 0; i < 28; ++i)
         bf::readLevelReal(*state);
     for (int i = 0; i < 6; ++i)
@@ -61,6 +60,6 @@ void renderViewBench(benchmark::State& bench)
 }
 BENCHMARK(renderViewBench)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

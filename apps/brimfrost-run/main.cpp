@@ -25,9 +25,11 @@ constexpr int EXIT_BAD_USAGE = 2;
 // The run: the key script handed to the host before each frame, the outputs written after it.
 class Run : public bf::FrameObserver {
 public:
-    explicit Run(const bf::RunOptions& options)
-        : options_(options), host_(options.clock, options.dt, options.titleKeyBytes, options.input), machine_(host_),
-          state_(std::make_unique<bf::GameState>())
+    explicit Run(const bf::RunOptions& options) :
+        options_(options),
+        host_(options.clock, options.dt, options.titleKeyBytes, options.input),
+        machine_(host_),
+        state_(std::make_unique<bf::GameState>())
     {
     }
 
@@ -73,9 +75,9 @@ private:
             if (due(state, atEnd))
                 // Screen characters above 127 are code page 437, not UTF-8: they go out replaced.
                 writeFile(state.file,
-                          bf::stateJson(*state_, machine_.console(), framesCompleted_)
-                                  .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                              '\n');
+                    bf::stateJson(*state_, machine_.console(), framesCompleted_)
+                            .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                        '\n');
     }
 
     bool due(const bf::FrameOutput& output, bool atEnd) const
@@ -128,7 +130,7 @@ private:
     bool failed_ = false;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

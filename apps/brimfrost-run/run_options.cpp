@@ -115,7 +115,7 @@ bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, st
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<uint8_t>> titleKeyBytes(const std::string& key)
 {
@@ -126,8 +126,8 @@ std::optional<std::vector<uint8_t>> titleKeyBytes(const std::string& key)
         return std::nullopt;
     const uint8_t release = uint8_t(code | RELEASE);
     if (shifted)
-        return std::vector<uint8_t>{LEFT_SHIFT, code, release, LEFT_SHIFT | RELEASE};
-    return std::vector<uint8_t>{code, release};
+        return std::vector<uint8_t> {LEFT_SHIFT, code, release, LEFT_SHIFT | RELEASE};
+    return std::vector<uint8_t> {code, release};
 }
 
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -143,8 +143,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& argume
             options.help = true;
             continue;
         }
-        static constexpr std::string_view valueOptions[] = {"--frames", "--clock", "--dt", "--title-key", "--input",
-                                                            "--shot", "--state", "--title-text"};
+        static constexpr std::string_view valueOptions[] = {
+            "--frames", "--clock", "--dt", "--title-key", "--input", "--shot", "--state", "--title-text"};
         if (std::find(std::begin(valueOptions), std::end(valueOptions), option) == std::end(valueOptions)) {
             error = "unknown option '" + option + "'";
             return std::nullopt;
@@ -207,4 +207,4 @@ const char* runUsage()
            "  --summary             one JSON line on standard output at exit\n";
 }
 
-} // namespace bf
+}  // namespace bf

@@ -11,7 +11,7 @@ namespace bf {
 namespace {
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
-} // namespace
+}  // namespace
 
 bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, std::string& error)
 {
@@ -24,7 +24,7 @@ bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, st
         colourMap[std::size_t(i) * 3 + 2] = c.b;
     }
 
-    png_image image{};
+    png_image image {};
     image.version = PNG_IMAGE_VERSION;
     image.width = WIDTH;
     image.height = HEIGHT;
@@ -41,4 +41,4 @@ bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, st
     return true;
 }
 
-} // namespace bf
+}  // namespace bf

@@ -11,4 +11,4 @@ namespace bf {
 // reason in error.
 bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, std::string& error);
 
-} // namespace bf
+}  // namespace bf

@@ -21,18 +21,17 @@ struct AnyVisit {
     }
 };
 template <class T>
-concept WithFields = requires(const T& fields) { visitFields(fields, AnyVisit{}); };
+concept WithFields = requires(const T& fields)
+{
+    visitFields(fields, AnyVisit {});
+};
 
 Json toJson(const std::string_view& text) { return std::string(text); }
 
 // Reals go out as the double of the float, which nlohmann writes with enough digits to read back
 // as the same double, and so as the same float.
 template <class Number>
-    requires std::is_arithmetic_v<Number>
-Json toJson(const Number& number)
-{
-    return number;
-}
+requires std::is_arithmetic_v<Number> Json toJson(const Number& number) { return number; }
 
 template <WithFields Record>
 Json toJson(const Record& record);
@@ -120,18 +119,18 @@ template <WithFields Record>
 Json toJson(const Record& record)
 {
     Json object = Json::object();
-    visitFields(record, FieldWriter{object});
+    visitFields(record, FieldWriter {object});
     return object;
 }
 
-} // namespace
+}  // namespace
 
 Json stateJson(const GameState& state, const Console& screen, int frame)
 {
     Json j;
     j["frame"] = frame;
-    visitConstants(FieldWriter{j});
-    visitFields(state, FieldWriter{j});
+    visitConstants(FieldWriter {j});
+    visitFields(state, FieldWriter {j});
 
     Json rows = Json::array();
     for (int row = 1; row <= screen.rows(); ++row)
@@ -140,4 +139,4 @@ Json stateJson(const GameState& state, const Console& screen, int frame)
     return j;
 }
 
-} // namespace bf
+}  // namespace bf

@@ -11,4 +11,4 @@ class Console;
 // characters on the graphics screen, 25 rows of 40).
 nlohmann::ordered_json stateJson(const GameState& state, const Console& screen, int frame);
 
-} // namespace bf
+}  // namespace bf

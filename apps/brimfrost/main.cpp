@@ -16,10 +16,10 @@ namespace {
 class EveryFrame : public bf::FrameObserver {
 public:
     bool beforeFrame(int) override { return true; }
-    void afterFrame(int) override {}
+    void afterFrame(int) override { }
 };
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -28,9 +28,9 @@ int main()
     if (!host) {
         std::replace(whyNot.begin(), whyNot.end(), '\n', ' ');
         std::fprintf(stderr,
-                     "brimfrost: there is no display to open a window on (SDL: %s); brimfrost-run "
-                     "plays the game headless, see the README\n",
-                     whyNot.c_str());
+            "brimfrost: there is no display to open a window on (SDL: %s); brimfrost-run "
+            "plays the game headless, see the README\n",
+            whyNot.c_str());
         return 1;
     }
 

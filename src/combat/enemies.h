@@ -7,4 +7,4 @@ class Machine;
 
 void updateEnemies(GameState& state, Machine& machine);
 
-} // namespace bf
+}  // namespace bf

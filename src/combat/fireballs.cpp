@@ -28,9 +28,8 @@ void flyFireball(GameState& state, int e)
     if (ball.distance < 0.5f) {
         const float f = e == GameState::ROBOT ? 2.0f : 1.0f;
         // Conversions of reals to 16-bit integers: the statements where an overflow could arise.
-        guarded(state, [&] {
-            state.health = roundToInt16(static_cast<float>(state.health) - ball.life / 4.0f - 2.5f * f);
-        });
+        guarded(state,
+            [&] { state.health = roundToInt16(static_cast<float>(state.health) - ball.life / 4.0f - 2.5f * f); });
         ball.active = 0;
         state.velocityX += ball.vx * 0.05f;
         state.velocityY += ball.vy * 0.05f;
@@ -44,7 +43,7 @@ void flyFireball(GameState& state, int e)
     guarded(state, [&] { ball.radius = roundToInt16(30.0f / ball.distance); });
 }
 
-} // namespace
+}  // namespace
 
 void launchFireball(GameState& state, Machine& machine, int e)
 {
@@ -79,4 +78,4 @@ void updateFireball(GameState& state, int e)
         ball.life -= state.frameTicks;
 }
 
-} // namespace bf
+}  // namespace bf

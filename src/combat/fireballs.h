@@ -8,4 +8,4 @@ class Machine;
 void launchFireball(GameState& state, Machine& machine, int e);
 void updateFireball(GameState& state, int e);
 
-} // namespace bf
+}  // namespace bf

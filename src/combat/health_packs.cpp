@@ -52,7 +52,7 @@ void updatePack(GameState& state, int p)
     }
 }
 
-} // namespace
+}  // namespace
 
 void updateHealthPacks(GameState& state)
 {
@@ -62,4 +62,4 @@ void updateHealthPacks(GameState& state)
     }
 }
 
-} // namespace bf
+}  // namespace bf

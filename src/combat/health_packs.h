@@ -6,4 +6,4 @@ struct GameState;
 
 void updateHealthPacks(GameState& state);
 
-} // namespace bf
+}  // namespace bf

@@ -35,8 +35,7 @@ void fire(GameState& state, Machine& machine)
 {
     const int s = state.nextShot;
     PlayerShotRecord& shot = state.PlayerShot[s];
-    if (state.KeyTable[KEY_CTRL] == 0 || state.cooldown > 0.0f || shot.life > 0.0f ||
-        state.ammo[state.weapon] < 1)
+    if (state.KeyTable[KEY_CTRL] == 0 || state.cooldown > 0.0f || shot.life > 0.0f || state.ammo[state.weapon] < 1)
         return;
 
     shot.life = 20.0f;
@@ -68,15 +67,13 @@ void hitEnemies(GameState& state, int i)
         if (!(d2 < 0.36f && enemy.health > 0))
             continue;
         if (d2 < 0.25f) {
-            guarded(state, [&] {
-                enemy.health = roundToInt16(static_cast<float>(enemy.health) - shot.life / 2.0f - 1.0f);
-            });
+            guarded(state,
+                [&] { enemy.health = roundToInt16(static_cast<float>(enemy.health) - shot.life / 2.0f - 1.0f); });
             shot.active = 0;
         }
         if (state.plasmaFlying == 1 && i == 0) {
-            guarded(state, [&] {
-                enemy.health = roundToInt16(static_cast<float>(enemy.health) - shot.life * 1.5f - 50.0f);
-            });
+            guarded(state,
+                [&] { enemy.health = roundToInt16(static_cast<float>(enemy.health) - shot.life * 1.5f - 50.0f); });
             shot.active = 0;
             enemy.vx += shot.vx;
             enemy.vy += shot.vy;
@@ -104,8 +101,7 @@ void flyShot(GameState& state, int i)
     shot.bearing = roundToInt16(state.shotBearing * 5.0f);
     shot.distance = std::sqrt(dy * dy + dx * dx + 0.01f);
     state.DrawList.depth[GameState::SHOT_ID_BASE + i] = shot.distance;
-    shot.screenX = toInt16(modulo(shot.bearing - state.roundedAngle + GameState::ANGLE_STEPS,
-                                  GameState::ANGLE_STEPS));
+    shot.screenX = toInt16(modulo(shot.bearing - state.roundedAngle + GameState::ANGLE_STEPS, GameState::ANGLE_STEPS));
     // The conversion of a real to a 16-bit screen size is where the frame could meet an overflow.
     guarded(state, [&] { shot.radius = roundToInt16(30.0f / shot.distance); });
     hitEnemies(state, i);
@@ -122,7 +118,7 @@ void updateShot(GameState& state, int i)
         flyShot(state, i);
 }
 
-} // namespace
+}  // namespace
 
 void updateWeapons(GameState& state, Machine& machine)
 {
@@ -135,4 +131,4 @@ void updateWeapons(GameState& state, Machine& machine)
         state.plasmaFlying = 0;
 }
 
-} // namespace bf
+}  // namespace bf

@@ -7,4 +7,4 @@ class Machine;
 
 void updateWeapons(GameState& state, Machine& machine);
 
-} // namespace bf
+}  // namespace bf

@@ -43,4 +43,4 @@ T guardedValue(const GameState& state, const T& current, Expression&& expression
     }
 }
 
-} // namespace bf
+}  // namespace bf

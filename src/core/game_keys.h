@@ -15,4 +15,4 @@ inline constexpr int KEY_LEFT = 75;
 inline constexpr int KEY_RIGHT = 77;
 inline constexpr int KEY_DOWN = 80;
 
-} // namespace bf
+}  // namespace bf

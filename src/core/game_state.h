@@ -157,4 +157,4 @@ struct GameState {
     uint16_t& frameWord(int c, int r) { return FrameBuffer[r * 160 + c]; }
 };
 
-} // namespace bf
+}  // namespace bf

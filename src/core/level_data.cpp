@@ -70,17 +70,14 @@ static_assert(std::size(DATA_LINES) == 44);
 // Handler bytes and marker, routine bytes, colours and their text, map rows.
 constexpr int ITEM_COUNT = 155 + 28 + 7 + 30;
 
-constexpr bool isDigit(char c, int base)
-{
-    return (c >= '0' && c <= '9') || (base == 16 && c >= 'A' && c <= 'F');
-}
+constexpr bool isDigit(char c, int base) { return (c >= '0' && c <= '9') || (base == 16 && c >= 'A' && c <= 'F'); }
 
 constexpr int digitValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
 // Reads the data lines into items at compile time; a malformed line stops the compilation.
 constexpr std::array<LevelItem, ITEM_COUNT> parseDataLines()
 {
-    std::array<LevelItem, ITEM_COUNT> items{};
+    std::array<LevelItem, ITEM_COUNT> items {};
     int count = 0;
     for (std::string_view line : DATA_LINES) {
         std::size_t at = 0;
@@ -140,25 +137,16 @@ const LevelItem& takeItem(GameState& state, LevelItem::Kind kind)
     return item;
 }
 
-} // namespace
+}  // namespace
 
 std::span<const LevelItem> levelData() { return LEVEL_DATA; }
 
 void restoreLevelData(GameState& state) { state.levelReadPosition = 0; }
 
-int32_t readLevelInteger(GameState& state)
-{
-    return takeItem(state, LevelItem::Kind::number).number;
-}
+int32_t readLevelInteger(GameState& state) { return takeItem(state, LevelItem::Kind::number).number; }
 
-float readLevelReal(GameState& state)
-{
-    return static_cast<float>(takeItem(state, LevelItem::Kind::number).number);
-}
+float readLevelReal(GameState& state) { return static_cast<float>(takeItem(state, LevelItem::Kind::number).number); }
 
-std::string_view readLevelText(GameState& state)
-{
-    return takeItem(state, LevelItem::Kind::text).text;
-}
+std::string_view readLevelText(GameState& state) { return takeItem(state, LevelItem::Kind::text).text; }
 
-} // namespace bf
+}  // namespace bf

@@ -25,4 +25,4 @@ int32_t readLevelInteger(GameState& state);
 float readLevelReal(GameState& state);
 std::string_view readLevelText(GameState& state);
 
-} // namespace bf
+}  // namespace bf

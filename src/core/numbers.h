@@ -16,7 +16,7 @@ namespace bf {
 // past the end of the level data. Carries a static message, so raising it builds no string.
 class RunError : public std::exception {
 public:
-    explicit RunError(const char* message) noexcept : message_(message) {}
+    explicit RunError(const char* message) noexcept : message_(message) { }
     const char* what() const noexcept override { return message_; }
 
 private:
@@ -47,11 +47,11 @@ Int realToInt(double whole)
     // The range test is made on the already whole value, so every value that passes converts
     // exactly; NaN fails both comparisons and is an overflow too.
     if (!(whole >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-          whole <= static_cast<double>(std::numeric_limits<Int>::max())))
+            whole <= static_cast<double>(std::numeric_limits<Int>::max())))
         raiseRunError("Overflow");
     return static_cast<Int>(whole);
 }
-} // namespace detail
+}  // namespace detail
 
 // Round to nearest, halves to the even neighbour (the default rounding mode), checked.
 inline int16_t roundToInt16(double value) { return detail::realToInt<int16_t>(std::nearbyint(value)); }
@@ -83,4 +83,4 @@ int16_t sign(T value)
     return static_cast<int16_t>((value > T(0)) - (value < T(0)));
 }
 
-} // namespace bf
+}  // namespace bf

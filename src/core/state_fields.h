@@ -181,4 +181,4 @@ void visitFields(State& s, Visit&& visit)
     visit("DrawList", s.DrawList);
 }
 
-} // namespace bf
+}  // namespace bf

@@ -44,7 +44,7 @@ private:
         if (index < 0 || index >= N)
             raiseRunError("Subscript out of range");
     }
-    std::array<T, N> items_{};
+    std::array<T, N> items_ {};
 };
 
 // A table of two indices, (column 0 to W - 1, row 0 to H - 1).
@@ -73,7 +73,7 @@ private:
         if (x < 0 || x >= W || y < 0 || y >= H)
             raiseRunError("Subscript out of range");
     }
-    std::array<T, static_cast<std::size_t>(W * H)> items_{};
+    std::array<T, static_cast<std::size_t>(W* H)> items_ {};
 };
 
 // A table of three indices, (a 0 to A - 1, b 0 to B - 1, c 0 to C - 1).
@@ -97,7 +97,7 @@ private:
         if (a < 0 || a >= A || b < 0 || b >= B || c < 0 || c >= C)
             raiseRunError("Subscript out of range");
     }
-    std::array<T, static_cast<std::size_t>(A * B * C)> items_{};
+    std::array<T, static_cast<std::size_t>(A* B* C)> items_ {};
 };
 
-} // namespace bf
+}  // namespace bf

@@ -55,7 +55,7 @@ int16_t countKills(const GameState& state)
     return kills;
 }
 
-} // namespace
+}  // namespace
 
 bool runFrame(GameState& state, Machine& machine)
 {
@@ -84,8 +84,8 @@ bool runFrame(GameState& state, Machine& machine)
     step([&] { drawObjects(state); });
     step([&] { drawCrosshair(state); });
     step([&] {
-        copyToScreen(state, machine, FRAME_BUFFER_SEGMENT, VIEW_FIRST_BYTE, VIDEO_SEGMENT, VIEW_FIRST_BYTE,
-                     VIEW_BYTE_COUNT);
+        copyToScreen(
+            state, machine, FRAME_BUFFER_SEGMENT, VIEW_FIRST_BYTE, VIDEO_SEGMENT, VIEW_FIRST_BYTE, VIEW_BYTE_COUNT);
     });
     step([&] { showStatus(state, machine); });
     // Picture and status texts reach the player together.
@@ -95,10 +95,7 @@ bool runFrame(GameState& state, Machine& machine)
     return state.kills < GameState::ENEMY_COUNT && state.KeyTable[KEY_ESC] != 1 && state.health > 0;
 }
 
-bool gameWon(const GameState& state)
-{
-    return state.kills == GameState::ENEMY_COUNT && state.health > 0;
-}
+bool gameWon(const GameState& state) { return state.kills == GameState::ENEMY_COUNT && state.health > 0; }
 
 const char* closingMessage(const GameState& state)
 {
@@ -146,4 +143,4 @@ void playFrames(GameState& state, Machine& machine, FrameObserver& observer, Gam
     }
 }
 
-} // namespace bf
+}  // namespace bf

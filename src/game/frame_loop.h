@@ -40,4 +40,4 @@ bool gameWon(const GameState& state);
 // The closing message of the end sequence.
 const char* closingMessage(const GameState& state);
 
-} // namespace bf
+}  // namespace bf

@@ -7,4 +7,4 @@ class Machine;
 
 void movePlayer(GameState& state, Machine& machine);
 
-} // namespace bf
+}  // namespace bf

@@ -2,13 +2,13 @@
 
 #include "core/error_trap.h"
 #include "core/game_state.h"
+#include "core/level_data.h"
 #include "game/title_screen.h"
 #include "machine/keyboard_handler.h"
-#include "machine/machine_code.h"
 #include "machine/machine.h"
+#include "machine/machine_code.h"
 #include "render/textures.h"
 #include "render/trig_tables.h"
-#include "core/level_data.h"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ void placeHealthPacks(GameState& state)
     }
 }
 
-} // namespace
+}  // namespace
 
 // The size constants are fixed in GameState and every table exists with it, zero-filled, so the
 // steps that set constants and create tables have nothing left to do here.
@@ -89,4 +89,4 @@ void startUp(GameState& state, Machine& machine)
     placeHealthPacks(state);
 }
 
-} // namespace bf
+}  // namespace bf

@@ -7,4 +7,4 @@ class Machine;
 
 void startUp(GameState& state, Machine& machine);
 
-} // namespace bf
+}  // namespace bf

@@ -9,4 +9,4 @@ void drawHealthBar(GameState& state);
 void drawCrosshair(GameState& state);
 void showStatus(GameState& state, Machine& machine);
 
-} // namespace bf
+}  // namespace bf

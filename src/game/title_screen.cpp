@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 22> STORY = {
     "j to toggle cheat mode",
 };
 
-} // namespace
+}  // namespace
 
 void showTitle(GameState& state, Machine& machine)
 {
@@ -52,4 +52,4 @@ void showTitle(GameState& state, Machine& machine)
         state.soundOn = 1;
 }
 
-} // namespace bf
+}  // namespace bf

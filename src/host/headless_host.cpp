@@ -19,11 +19,11 @@ std::size_t take(const std::vector<uint8_t>& source, std::size_t& taken, std::sp
     taken += count;
     return count;
 }
-} // namespace
+}  // namespace
 
-HeadlessHost::HeadlessHost(double clockStart, double dt, std::vector<uint8_t> titleKey,
-                           std::vector<ScriptedKeys> script)
-    : clockStart_(clockStart), dt_(dt), titleKey_(std::move(titleKey)), script_(std::move(script))
+HeadlessHost::HeadlessHost(
+    double clockStart, double dt, std::vector<uint8_t> titleKey, std::vector<ScriptedKeys> script) :
+    clockStart_(clockStart), dt_(dt), titleKey_(std::move(titleKey)), script_(std::move(script))
 {
 }
 
@@ -88,4 +88,4 @@ std::size_t HeadlessHost::takeKeyBytes(std::span<uint8_t> bytes)
     return count;
 }
 
-} // namespace bf
+}  // namespace bf

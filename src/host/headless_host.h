@@ -27,8 +27,7 @@ public:
     // the graphics mode shown and the idle passes so far. titleKey is what the title's key wait
     // receives; script, in frame order, what reaches the keyboard before each frame.
     explicit HeadlessHost(double clockStart = 36000.0, double dt = 1.0 / 70.0,
-                          std::vector<uint8_t> titleKey = {ENTER_KEY.begin(), ENTER_KEY.end()},
-                          std::vector<ScriptedKeys> script = {});
+        std::vector<uint8_t> titleKey = {ENTER_KEY.begin(), ENTER_KEY.end()}, std::vector<ScriptedKeys> script = {});
 
     // Frame `frame` is about to start: the script's bytes up to it become pending.
     void startFrame(int frame);
@@ -65,4 +64,4 @@ private:
     std::vector<std::string> textScreen_;
 };
 
-} // namespace bf
+}  // namespace bf

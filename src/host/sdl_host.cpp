@@ -48,19 +48,19 @@ SDL_Rect fourByThreeArea(int width, int height)
         areaHeight = height;
         areaWidth = height * 4 / 3;
     }
-    return SDL_Rect{(width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight};
+    return SDL_Rect {(width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight};
 }
 
 SDL_Texture* createScreenTexture(SDL_Renderer* renderer, int width, int height)
 {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture != nullptr)
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return texture;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::create(std::string& whyNot)
 {
@@ -76,8 +76,8 @@ bool SdlHost::open(std::string& whyNot)
 {
     for (int index = 0; index < 256; ++index) {
         const Rgb colour = vgaColour(index);
-        palette_[static_cast<std::size_t>(index)] = 0xFF000000u | (uint32_t{colour.r} << 16) |
-                                                    (uint32_t{colour.g} << 8) | colour.b;
+        palette_[static_cast<std::size_t>(index)] =
+            0xFF000000u | (uint32_t {colour.r} << 16) | (uint32_t {colour.g} << 8) | colour.b;
     }
 
     SDL_SetMainReady();
@@ -96,8 +96,8 @@ bool SdlHost::open(std::string& whyNot)
     }
     videoStarted_ = true;
 
-    window_ = SDL_CreateWindow("Brimfrost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
-                               720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow("Brimfrost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         whyNot = SDL_GetError();
         return false;
@@ -132,12 +132,12 @@ void SdlHost::openAudio()
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
     audioStarted_ = true;
-    SDL_AudioSpec wanted{};
+    SDL_AudioSpec wanted {};
     wanted.freq = AUDIO_RATE;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 512;
-    SDL_AudioSpec obtained{};
+    SDL_AudioSpec obtained {};
     // No changes allowed: SDL converts to whatever the device takes.
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (audioDevice_ == 0)
@@ -180,7 +180,7 @@ float SdlHost::clock()
     using namespace std::chrono;
     const system_clock::time_point now = system_clock::now();
     const std::time_t wholeSeconds = system_clock::to_time_t(now);
-    std::tm local{};
+    std::tm local {};
 #ifdef _WIN32
     localtime_s(&local, &wholeSeconds);
 #else
@@ -209,25 +209,24 @@ void SdlHost::tone(int frequency, int ticks)
         idle();
 
     const double seconds = ticks / TICKS_PER_SECOND;
-    toneEnd_ = Clock::now() +
-               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    toneEnd_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     if (audioDevice_ == 0)
         return;
 
     const int64_t rate = audioRate_;
-    const int64_t sampleCount = std::min<int64_t>(
-        std::llround(seconds * static_cast<double>(rate)), MAX_TONE_SECONDS * rate);
+    const int64_t sampleCount =
+        std::min<int64_t>(std::llround(seconds * static_cast<double>(rate)), MAX_TONE_SECONDS * rate);
     // Frequencies the samples cannot carry would only alias; they are beyond hearing anyway.
     const bool audible = frequency > 0 && frequency < rate / 2;
     constexpr int64_t CHUNK = 2048;
-    std::array<int16_t, CHUNK> chunk{};
+    std::array<int16_t, CHUNK> chunk {};
     for (int64_t first = 0; first < sampleCount; first += CHUNK) {
         const int64_t count = std::min(CHUNK, sampleCount - first);
         for (int64_t i = 0; i < count; ++i) {
             // Which half period of the wave sample first + i falls in.
             const int64_t halfPeriod = (first + i) * 2 * frequency / rate;
             const int16_t level = halfPeriod % 2 == 0 ? TONE_AMPLITUDE : -TONE_AMPLITUDE;
-            chunk[static_cast<std::size_t>(i)] = audible ? level : int16_t{0};
+            chunk[static_cast<std::size_t>(i)] = audible ? level : int16_t {0};
         }
         SDL_QueueAudio(audioDevice_, chunk.data(), static_cast<Uint32>(count * 2));
     }
@@ -245,7 +244,7 @@ std::size_t SdlHost::takeKeyBytes(std::span<uint8_t> bytes)
     const std::size_t count = std::min(keyByteCount_, bytes.size());
     std::copy_n(keyBytes_.begin(), count, bytes.begin());
     std::copy(keyBytes_.begin() + static_cast<std::ptrdiff_t>(count),
-              keyBytes_.begin() + static_cast<std::ptrdiff_t>(keyByteCount_), keyBytes_.begin());
+        keyBytes_.begin() + static_cast<std::ptrdiff_t>(keyByteCount_), keyBytes_.begin());
     keyByteCount_ -= count;
     return count;
 }
@@ -255,29 +254,19 @@ void SdlHost::pumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-        case SDL_QUIT:
-            close();
-            std::exit(0);
-        case SDL_KEYDOWN:
-            queueKey(event.key.keysym.scancode, true);
-            break;
-        case SDL_KEYUP:
-            queueKey(event.key.keysym.scancode, false);
-            break;
+        case SDL_QUIT: close(); std::exit(0);
+        case SDL_KEYDOWN: queueKey(event.key.keysym.scancode, true); break;
+        case SDL_KEYUP: queueKey(event.key.keysym.scancode, false); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                refreshWanted_ = true;
-                break;
-            default:
-                break;
+            case SDL_WINDOWEVENT_SHOWN: refreshWanted_ = true; break;
+            default: break;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (refreshWanted_ && screen_.text != nullptr)
@@ -359,10 +348,9 @@ void SdlHost::drawText(const Screen& screen)
             const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
             const auto& glyph = font[character];
             for (int line = 0; line < GLYPH_HEIGHT; ++line) {
-                auto* target = reinterpret_cast<uint32_t*>(
-                                   static_cast<uint8_t*>(pixels) +
-                                   (row * GLYPH_HEIGHT + line) * pitch) +
-                               column * GLYPH_WIDTH;
+                auto* target =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (row * GLYPH_HEIGHT + line) * pitch) +
+                    column * GLYPH_WIDTH;
                 const uint8_t bits = glyph[static_cast<std::size_t>(line)];
                 for (int x = 0; x < GLYPH_WIDTH; ++x)
                     target[x] = (bits & (0x80 >> x)) != 0 ? ink : paper;
@@ -372,4 +360,4 @@ void SdlHost::drawText(const Screen& screen)
     SDL_UnlockTexture(textTexture_);
 }
 
-} // namespace bf
+}  // namespace bf

@@ -113,4 +113,4 @@ uint16_t setOneCode(SDL_Scancode key)
     }
 }
 
-} // namespace bf
+}  // namespace bf

@@ -14,4 +14,4 @@ inline constexpr uint16_t EXTENDED_KEY = 0xE000;
 // the PC sends with an 0xE0 prefix; 0 for a key the PC keyboard does not have.
 uint16_t setOneCode(SDL_Scancode key);
 
-} // namespace bf
+}  // namespace bf

@@ -18,7 +18,7 @@ constexpr int GRAPHICS_COLUMNS = 40;
 constexpr int GRAPHICS_ROWS = 25;
 constexpr int CELL_SIZE = 8;
 
-} // namespace
+}  // namespace
 
 Console::Console(int columns, int rows) : columns_(columns), rows_(rows)
 {
@@ -44,7 +44,7 @@ void Console::clearScreen()
 {
     for (auto& line : cells_)
         line.fill(' ');
-    std::fill(video_.begin(), video_.end(), uint8_t{0});
+    std::fill(video_.begin(), video_.end(), uint8_t {0});
     row_ = 0;
     column_ = 0;
 }
@@ -69,11 +69,8 @@ void Console::print(std::string_view text, LineEnd end)
         putCharacter(static_cast<unsigned char>(c));
 
     switch (end) {
-    case LineEnd::stay:
-        break;
-    case LineEnd::newLine:
-        newLine();
-        break;
+    case LineEnd::stay: break;
+    case LineEnd::newLine: newLine(); break;
     case LineEnd::nextZone: {
         const int zone = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
         if (zone + ZONE_WIDTH <= columns_) {
@@ -92,7 +89,7 @@ void Console::printNumber(std::string_view format, int32_t value, LineEnd end)
     // The format holds one value: its first run of "#" is the field. Printing stops where a
     // second field would need a second value. Built in a fixed buffer: the status line is
     // printed this way during play.
-    std::array<char, MAX_COLUMNS * MAX_ROWS> text{};
+    std::array<char, MAX_COLUMNS * MAX_ROWS> text {};
     std::size_t length = 0;
     auto put = [&](char c) {
         if (length < text.size())
@@ -105,7 +102,7 @@ void Console::printNumber(std::string_view format, int32_t value, LineEnd end)
         std::size_t width = 0;
         for (; i < format.size() && format[i] == '#'; ++i)
             ++width;
-        std::array<char, 12> digits{};
+        std::array<char, 12> digits {};
         const auto [digitsEnd, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
         const auto count = static_cast<std::size_t>(digitsEnd - digits.data());
         if (count > width)
@@ -154,7 +151,7 @@ void Console::forgetCells(std::size_t firstByte, std::size_t count)
         const std::size_t right = y == lastRow ? lastByte % SCREEN_WIDTH : SCREEN_WIDTH - 1;
         auto& line = cells_[y / CELL_SIZE];
         std::fill(line.begin() + static_cast<std::ptrdiff_t>(left / CELL_SIZE),
-                  line.begin() + static_cast<std::ptrdiff_t>(right / CELL_SIZE + 1), ' ');
+            line.begin() + static_cast<std::ptrdiff_t>(right / CELL_SIZE + 1), ' ');
     }
 }
 
@@ -164,8 +161,7 @@ void Console::putCharacter(unsigned char c)
     // next character then wraps to the start of the next line.
     if (column_ >= columns_)
         newLine();
-    cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] =
-        static_cast<char>(c);
+    cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] = static_cast<char>(c);
     if (graphicsMode())
         drawCell(row_, column_);
     ++column_;
@@ -188,23 +184,22 @@ void Console::scrollUp()
     if (graphicsMode()) {
         const std::size_t lineBytes = SCREEN_WIDTH * CELL_SIZE;
         std::copy(video_.begin() + lineBytes, video_.end(), video_.begin());
-        std::fill(video_.end() - lineBytes, video_.end(), uint8_t{0});
+        std::fill(video_.end() - lineBytes, video_.end(), uint8_t {0});
     }
 }
 
 void Console::drawCell(int row, int column)
 {
-    const auto character = static_cast<unsigned char>(
-        cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+    const auto character =
+        static_cast<unsigned char>(cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
     const auto& glyph = font8x8()[character];
     const auto ink = static_cast<uint8_t>(colour_ & 0xFF);
     for (int y = 0; y < CELL_SIZE; ++y) {
         const auto bits = glyph[static_cast<std::size_t>(y)];
-        const auto start =
-            static_cast<std::size_t>((row * CELL_SIZE + y) * SCREEN_WIDTH + column * CELL_SIZE);
+        const auto start = static_cast<std::size_t>((row * CELL_SIZE + y) * SCREEN_WIDTH + column * CELL_SIZE);
         for (int x = 0; x < CELL_SIZE; ++x)
-            video_[start + static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? ink : uint8_t{0};
+            video_[start + static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? ink : uint8_t {0};
     }
 }
 
-} // namespace bf
+}  // namespace bf

@@ -32,8 +32,8 @@ public:
     void enterGraphicsMode(std::span<uint8_t> video);
     bool graphicsMode() const { return !video_.empty(); }
 
-    void clearScreen();                  // cursor to row 1, column 1
-    void locate(int row, int column);    // both counted from 1
+    void clearScreen();                // cursor to row 1, column 1
+    void locate(int row, int column);  // both counted from 1
     void setColour(int colour) { colour_ = colour; }
     int colour() const { return colour_; }
 
@@ -71,7 +71,7 @@ private:
     int column_ = 0;  // from 0
     int colour_ = 7;
     std::span<uint8_t> video_;
-    std::array<std::array<char, MAX_COLUMNS>, MAX_ROWS> cells_{};
+    std::array<std::array<char, MAX_COLUMNS>, MAX_ROWS> cells_ {};
 };
 
-} // namespace bf
+}  // namespace bf

@@ -10,4 +10,4 @@ namespace bf {
 const std::array<std::array<uint8_t, 8>, 256>& font8x8();
 const std::array<std::array<uint8_t, 16>, 256>& font8x16();
 
-} // namespace bf
+}  // namespace bf

@@ -35,4 +35,4 @@ public:
     virtual std::size_t takeKeyBytes(std::span<uint8_t> bytes) = 0;
 };
 
-} // namespace bf
+}  // namespace bf

@@ -14,7 +14,7 @@ constexpr int KEYBOARD_INTERRUPT = 9;
 constexpr uint16_t SAVED_VECTOR_OFFSET = 20;
 constexpr uint16_t SAVED_VECTOR_SEGMENT = 22;
 
-} // namespace
+}  // namespace
 
 void keyboardOn(GameState& state, Machine& machine)
 {
@@ -35,8 +35,8 @@ void keyboardOff(GameState& state, Machine& machine)
     state.handlerInstalled = 0;
     RealModeMemory& memory = machine.memory();
     memory.setInterruptVector(KEYBOARD_INTERRUPT,
-                              {memory.peekWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_SEGMENT),
-                               memory.peekWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_OFFSET)});
+        {memory.peekWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_SEGMENT),
+            memory.peekWord(HANDLER_STORE_SEGMENT, SAVED_VECTOR_OFFSET)});
 }
 
-} // namespace bf
+}  // namespace bf

@@ -10,4 +10,4 @@ void keyboardOn(GameState& state, Machine& machine);
 // Restores the interrupt 9 vector saved by keyboardOn (only while installed).
 void keyboardOff(GameState& state, Machine& machine);
 
-} // namespace bf
+}  // namespace bf

@@ -6,7 +6,7 @@ namespace {
 // Where the handler block keeps the table's address (patched in when the block is loaded).
 constexpr uint16_t TABLE_SEGMENT_AT = 16;
 constexpr uint16_t TABLE_OFFSET_AT = 18;
-} // namespace
+}  // namespace
 
 void runKeyboardRoutine(RealModeMemory& memory, FarAddress entry, uint8_t byte)
 {
@@ -20,4 +20,4 @@ void runKeyboardRoutine(RealModeMemory& memory, FarAddress entry, uint8_t byte)
     memory.pokeWord(tableSegment, static_cast<uint16_t>(tableOffset + 2 * element), state);
 }
 
-} // namespace bf
+}  // namespace bf

@@ -15,4 +15,4 @@ inline constexpr uint16_t KEYBOARD_ROUTINE_OFFSET = 86;
 // segment and offset the block holds at its bytes 16 to 19.
 void runKeyboardRoutine(RealModeMemory& memory, FarAddress entry, uint8_t byte);
 
-} // namespace bf
+}  // namespace bf

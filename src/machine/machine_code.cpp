@@ -3,9 +3,9 @@
 #include "machine/machine_code.h"
 
 #include "core/game_state.h"
+#include "core/level_data.h"
 #include "core/numbers.h"
 #include "machine/machine.h"
-#include "core/level_data.h"
 
 #include <span>
 
@@ -41,7 +41,7 @@ char characterOf(int32_t code)
     return static_cast<char>(static_cast<unsigned char>(code));
 }
 
-} // namespace
+}  // namespace
 
 void mapMachineMemory(GameState& state, Machine& machine)
 {
@@ -61,13 +61,12 @@ void loadMachineCode(GameState& state, Machine& machine)
     int32_t position = 0;
     for (int32_t value = readLevelInteger(state); value >= 0; value = readLevelInteger(state)) {
         memory.poke(HANDLER_STORE_SEGMENT, segmentOffset(position), byteValue(value & 0xFF));
-        position = toInt32(int64_t{position} + 1);
+        position = toInt32(int64_t {position} + 1);
     }
 
     // The interrupt routine finds KeyTable through these four bytes: segment, then offset.
-    const uint8_t address[] = {
-        KEY_TABLE_SEGMENT & 0xFF, (KEY_TABLE_SEGMENT & 0xFF00) >> 8,
-        KEY_TABLE_OFFSET & 0xFF, (KEY_TABLE_OFFSET & 0xFF00) >> 8};
+    const uint8_t address[] = {KEY_TABLE_SEGMENT & 0xFF, (KEY_TABLE_SEGMENT & 0xFF00) >> 8, KEY_TABLE_OFFSET & 0xFF,
+        (KEY_TABLE_OFFSET & 0xFF00) >> 8};
     for (int i = 0; i < 4; ++i)
         memory.poke(HANDLER_STORE_SEGMENT, segmentOffset(KEY_TABLE_ADDRESS_BYTE + i), address[i]);
 
@@ -75,4 +74,4 @@ void loadMachineCode(GameState& state, Machine& machine)
         state.CopyRoutine += characterOf(roundToInt32(readLevelReal(state)));
 }
 
-} // namespace bf
+}  // namespace bf

@@ -13,4 +13,4 @@ void mapMachineMemory(GameState& state, Machine& machine);
 // KeyTable lives, and reads the block copy routine into CopyRoutine.
 void loadMachineCode(GameState& state, Machine& machine);
 
-} // namespace bf
+}  // namespace bf

@@ -19,9 +19,9 @@ constexpr uint64_t scatter(uint64_t z)
     return z ^ (z >> 31);
 }
 
-} // namespace
+}  // namespace
 
-RandomGenerator::RandomGenerator() : state_(INITIAL_STATE) {}
+RandomGenerator::RandomGenerator() : state_(INITIAL_STATE) { }
 
 float RandomGenerator::next()
 {
@@ -47,4 +47,4 @@ void RandomGenerator::seed(float seed)
         state_ = INITIAL_STATE;
 }
 
-} // namespace bf
+}  // namespace bf

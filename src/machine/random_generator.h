@@ -21,4 +21,4 @@ private:
     uint64_t state_;
 };
 
-} // namespace bf
+}  // namespace bf

@@ -9,10 +9,7 @@ namespace {
 
 // A real-mode address is segment x 16 + offset, so blocks can be reached through any segment
 // that overlaps them, as on the machine.
-constexpr uint32_t linear(uint16_t segment, uint16_t offset)
-{
-    return static_cast<uint32_t>(segment) * 16u + offset;
-}
+constexpr uint32_t linear(uint16_t segment, uint16_t offset) { return static_cast<uint32_t>(segment) * 16u + offset; }
 
 constexpr uint16_t vectorOffset(int n)
 {
@@ -20,7 +17,7 @@ constexpr uint16_t vectorOffset(int n)
     return static_cast<uint16_t>((n & 0xFF) * 4);
 }
 
-} // namespace
+}  // namespace
 
 RealModeMemory::RealModeMemory()
 {
@@ -49,8 +46,7 @@ RealModeMemory::Block* RealModeMemory::find(uint16_t segment)
     return nullptr;
 }
 
-std::span<std::byte> RealModeMemory::mappedFrom(uint16_t segment, uint16_t offset,
-                                                std::size_t limit)
+std::span<std::byte> RealModeMemory::mappedFrom(uint16_t segment, uint16_t offset, std::size_t limit)
 {
     const uint32_t start = linear(segment, offset);
     for (int i = 0; i < blockCount_; ++i) {
@@ -71,7 +67,7 @@ std::span<std::byte> RealModeMemory::resolve(uint16_t segment, uint16_t offset, 
     if (static_cast<std::size_t>(offset) + count > 0x10000)
         return {};
     const std::span<std::byte> bytes = mappedFrom(segment, offset, count);
-    return bytes.size() == count ? bytes : std::span<std::byte>{};
+    return bytes.size() == count ? bytes : std::span<std::byte> {};
 }
 
 uint8_t RealModeMemory::peek(uint16_t segment, uint16_t offset)
@@ -102,8 +98,7 @@ void RealModeMemory::pokeWord(uint16_t segment, uint16_t offset, uint16_t value)
 FarAddress RealModeMemory::interruptVector(int n)
 {
     const uint16_t at = vectorOffset(n);
-    return {peekWord(VECTOR_TABLE_SEGMENT, static_cast<uint16_t>(at + 2)),
-            peekWord(VECTOR_TABLE_SEGMENT, at)};
+    return {peekWord(VECTOR_TABLE_SEGMENT, static_cast<uint16_t>(at + 2)), peekWord(VECTOR_TABLE_SEGMENT, at)};
 }
 
 void RealModeMemory::setInterruptVector(int n, FarAddress address)
@@ -113,8 +108,8 @@ void RealModeMemory::setInterruptVector(int n, FarAddress address)
     pokeWord(VECTOR_TABLE_SEGMENT, static_cast<uint16_t>(at + 2), address.segment);
 }
 
-void RealModeMemory::moveBytes(uint16_t sourceSegment, uint16_t sourceOffset,
-                               uint16_t targetSegment, uint16_t targetOffset, uint16_t count)
+void RealModeMemory::moveBytes(
+    uint16_t sourceSegment, uint16_t sourceOffset, uint16_t targetSegment, uint16_t targetOffset, uint16_t count)
 {
     // Like a repeated byte string move: offsets advance and wrap within their segments. Runs are
     // taken as whole spans where both sides are mapped, but the bytes are still moved one at a
@@ -138,4 +133,4 @@ void RealModeMemory::moveBytes(uint16_t sourceSegment, uint16_t sourceOffset,
     }
 }
 
-} // namespace bf
+}  // namespace bf

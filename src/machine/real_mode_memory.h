@@ -38,9 +38,9 @@ public:
     // inside a mapped block.
     std::span<std::byte> resolve(uint16_t segment, uint16_t offset, std::size_t count);
 
-    uint8_t peek(uint16_t segment, uint16_t offset);        // 0 outside mapped memory
+    uint8_t peek(uint16_t segment, uint16_t offset);              // 0 outside mapped memory
     void poke(uint16_t segment, uint16_t offset, uint8_t value);  // ignored outside mapped memory
-    uint16_t peekWord(uint16_t segment, uint16_t offset);   // little-endian
+    uint16_t peekWord(uint16_t segment, uint16_t offset);         // little-endian
     void pokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 
     // Interrupt vector n (offset word at 4n, segment word at 4n + 2 of segment 0).
@@ -49,8 +49,8 @@ public:
 
     // A byte move of count bytes from sourceSegment:sourceOffset to targetSegment:targetOffset,
     // lowest address first. Bytes whose source or target lies outside mapped memory are skipped.
-    void moveBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t targetSegment,
-                   uint16_t targetOffset, uint16_t count);
+    void moveBytes(
+        uint16_t sourceSegment, uint16_t sourceOffset, uint16_t targetSegment, uint16_t targetOffset, uint16_t count);
 
 private:
     struct Block {
@@ -62,9 +62,9 @@ private:
     // that holds the address; empty where it is unmapped.
     std::span<std::byte> mappedFrom(uint16_t segment, uint16_t offset, std::size_t limit);
 
-    std::array<std::byte, 1024> vectorTable_{};
-    std::array<Block, 8> blocks_{};
+    std::array<std::byte, 1024> vectorTable_ {};
+    std::array<Block, 8> blocks_ {};
     int blockCount_ = 0;
 };
 
-} // namespace bf
+}  // namespace bf

@@ -5,8 +5,8 @@
 
 namespace bf {
 
-void copyToScreen(GameState&, Machine& machine, uint16_t sourceSegment, uint16_t targetOffset,
-                  uint16_t targetSegment, uint16_t sourceOffset, uint16_t byteCount)
+void copyToScreen(GameState&, Machine& machine, uint16_t sourceSegment, uint16_t targetOffset, uint16_t targetSegment,
+    uint16_t sourceOffset, uint16_t byteCount)
 {
     machine.memory().moveBytes(sourceSegment, sourceOffset, targetSegment, targetOffset, byteCount);
     // The picture now covers whatever text stood in those bytes of the screen.
@@ -14,4 +14,4 @@ void copyToScreen(GameState&, Machine& machine, uint16_t sourceSegment, uint16_t
         machine.console().forgetCells(targetOffset, byteCount);
 }
 
-} // namespace bf
+}  // namespace bf

@@ -11,20 +11,18 @@ namespace {
 constexpr char NO_CHARACTER = '\xff';
 
 // What the keys of make codes 0x00 to 0x39 type on a US layout, without and with shift.
-constexpr std::string_view PLAIN_KEYS =
-    "\xff\x1b"
-    "1234567890-=\b\t"
-    "qwertyuiop[]\r\xff"
-    "asdfghjkl;'`\xff"
-    "\\zxcvbnm,./\xff"
-    "*\xff ";
-constexpr std::string_view SHIFTED_KEYS =
-    "\xff\x1b"
-    "!@#$%^&*()_+\b\t"
-    "QWERTYUIOP{}\r\xff"
-    "ASDFGHJKL:\"~\xff"
-    "|ZXCVBNM<>?\xff"
-    "*\xff ";
+constexpr std::string_view PLAIN_KEYS = "\xff\x1b"
+                                        "1234567890-=\b\t"
+                                        "qwertyuiop[]\r\xff"
+                                        "asdfghjkl;'`\xff"
+                                        "\\zxcvbnm,./\xff"
+                                        "*\xff ";
+constexpr std::string_view SHIFTED_KEYS = "\xff\x1b"
+                                          "!@#$%^&*()_+\b\t"
+                                          "QWERTYUIOP{}\r\xff"
+                                          "ASDFGHJKL:\"~\xff"
+                                          "|ZXCVBNM<>?\xff"
+                                          "*\xff ";
 static_assert(PLAIN_KEYS.size() == 0x3A && SHIFTED_KEYS.size() == 0x3A);
 
 constexpr uint8_t LEFT_SHIFT = 0x2A;
@@ -40,7 +38,7 @@ char typedCharacter(uint8_t code, bool extended, bool shifted, bool capsLock)
         if (code == 0x1C)
             return '\r';  // keypad Enter
         if (code == 0x35)
-            return '/';   // keypad slash
+            return '/';  // keypad slash
         return code >= 0x47 && code <= 0x53 ? '\0' : NO_CHARACTER;
     }
     if (code < PLAIN_KEYS.size()) {
@@ -59,7 +57,7 @@ char typedCharacter(uint8_t code, bool extended, bool shifted, bool capsLock)
     return NO_CHARACTER;
 }
 
-} // namespace
+}  // namespace
 
 bool keyTyping(char c, uint8_t& makeCode, bool& shifted)
 {
@@ -98,8 +96,7 @@ void SystemKeyboard::byte(uint8_t byte)
     if (!extended && code == CAPS_LOCK)
         capsLock_ = !capsLock_;
 
-    const char character =
-        typedCharacter(code, extended, leftShiftHeld_ || rightShiftHeld_, capsLock_);
+    const char character = typedCharacter(code, extended, leftShiftHeld_ || rightShiftHeld_, capsLock_);
     // A full buffer drops the key, as the system's does.
     if (character != NO_CHARACTER && typedCount_ < static_cast<int>(typed_.size()))
         typed_[static_cast<std::size_t>(typedCount_++)] = character;
@@ -116,4 +113,4 @@ bool SystemKeyboard::takeCharacter(char& character)
     return true;
 }
 
-} // namespace bf
+}  // namespace bf

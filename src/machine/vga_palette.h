@@ -16,4 +16,4 @@ const std::array<std::array<uint8_t, 3>, 256>& vgaDacPalette();
 // Colour index i scaled to 8 bits a channel (v * 255 / 63).
 Rgb vgaColour(int index);
 
-} // namespace bf
+}  // namespace bf

@@ -26,7 +26,7 @@ int16_t sortKey(float depth)
     return roundToInt16(scaled);
 }
 
-} // namespace
+}  // namespace
 
 void drawObjects(GameState& state)
 {
@@ -61,4 +61,4 @@ void drawObjects(GameState& state)
     }
 }
 
-} // namespace bf
+}  // namespace bf

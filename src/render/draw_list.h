@@ -6,4 +6,4 @@ struct GameState;
 
 void drawObjects(GameState& state);
 
-} // namespace bf
+}  // namespace bf

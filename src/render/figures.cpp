@@ -22,10 +22,10 @@ bool inFrontOfWall(const GameState& state, int column, float depth) { return sta
 
 // Where a box takes its colour from.
 enum class Paint {
-    Fixed,  // the box's own colour number
-    Own,    // the enemy's index
-    Figure, // FigureColours entry `colour`
-    Skin,   // head and hands: FigureColours(1), colour 7 on the robot
+    Fixed,   // the box's own colour number
+    Own,     // the enemy's index
+    Figure,  // FigureColours entry `colour`
+    Skin,    // head and hands: FigureColours(1), colour 7 on the robot
 };
 
 // One box of a figure, in figure units from the figure's top left corner.
@@ -37,29 +37,29 @@ struct FigureBox {
 
 // The person, 40 x 75 units, in drawing order: later boxes cover earlier ones.
 constexpr FigureBox EnemyBoxes[] = {
-    {16, 24, 0, 2, Paint::Figure, 0},   // top of the head
-    {15, 25, 2, 10, Paint::Skin, 0},    // head
-    {10, 30, 10, 40, Paint::Own, 0},    // body
-    {0, 10, 11, 20, Paint::Own, 0},     // left arm, at shoulder height
-    {30, 40, 11, 20, Paint::Own, 0},    // right arm
-    {0, 5, 20, 40, Paint::Own, 0},      // left lower arm
-    {35, 40, 20, 40, Paint::Own, 0},    // right lower arm
-    {10, 18, 40, 70, Paint::Figure, 3}, // left leg
-    {22, 30, 40, 70, Paint::Figure, 3}, // right leg
-    {18, 22, 40, 50, Paint::Figure, 3}, // between the legs
-    {7, 18, 70, 75, Paint::Figure, 4},  // left foot
-    {22, 33, 70, 75, Paint::Figure, 4}, // right foot
-    {5, 15, 35, 40, Paint::Skin, 0},    // left hand
-    {25, 35, 35, 40, Paint::Skin, 0},   // right hand
-    {15, 25, 25, 35, Paint::Figure, 5}, // patch on the body
-    {16, 18, 3, 4, Paint::Fixed, 0},    // left eye
-    {22, 24, 3, 4, Paint::Fixed, 0},    // right eye
-    {16, 18, 4, 4, Paint::Fixed, 7},    // lower row of the left eye
-    {22, 24, 4, 4, Paint::Fixed, 7},    // lower row of the right eye
-    {17, 17, 4, 4, Paint::Fixed, 0},    // left pupil
-    {23, 23, 4, 4, Paint::Fixed, 0},    // right pupil
-    {20, 20, 5, 6, Paint::Fixed, 114},  // nose
-    {18, 22, 8, 8, Paint::Fixed, 4},    // mouth
+    {16, 24, 0, 2, Paint::Figure, 0},    // top of the head
+    {15, 25, 2, 10, Paint::Skin, 0},     // head
+    {10, 30, 10, 40, Paint::Own, 0},     // body
+    {0, 10, 11, 20, Paint::Own, 0},      // left arm, at shoulder height
+    {30, 40, 11, 20, Paint::Own, 0},     // right arm
+    {0, 5, 20, 40, Paint::Own, 0},       // left lower arm
+    {35, 40, 20, 40, Paint::Own, 0},     // right lower arm
+    {10, 18, 40, 70, Paint::Figure, 3},  // left leg
+    {22, 30, 40, 70, Paint::Figure, 3},  // right leg
+    {18, 22, 40, 50, Paint::Figure, 3},  // between the legs
+    {7, 18, 70, 75, Paint::Figure, 4},   // left foot
+    {22, 33, 70, 75, Paint::Figure, 4},  // right foot
+    {5, 15, 35, 40, Paint::Skin, 0},     // left hand
+    {25, 35, 35, 40, Paint::Skin, 0},    // right hand
+    {15, 25, 25, 35, Paint::Figure, 5},  // patch on the body
+    {16, 18, 3, 4, Paint::Fixed, 0},     // left eye
+    {22, 24, 3, 4, Paint::Fixed, 0},     // right eye
+    {16, 18, 4, 4, Paint::Fixed, 7},     // lower row of the left eye
+    {22, 24, 4, 4, Paint::Fixed, 7},     // lower row of the right eye
+    {17, 17, 4, 4, Paint::Fixed, 0},     // left pupil
+    {23, 23, 4, 4, Paint::Fixed, 0},     // right pupil
+    {20, 20, 5, 6, Paint::Fixed, 114},   // nose
+    {18, 22, 8, 8, Paint::Fixed, 4},     // mouth
 };
 
 // The pack, 20 x 20 units: a white square with a red cross.
@@ -72,14 +72,10 @@ constexpr FigureBox PackBoxes[] = {
 int16_t enemyBoxColour(const GameState& state, int n, const FigureBox& box)
 {
     switch (box.paint) {
-    case Paint::Own:
-        return toInt16(n);
-    case Paint::Figure:
-        return state.FigureColours[box.colour];
-    case Paint::Skin:
-        return n == GameState::ROBOT ? int16_t{7} : state.FigureColours[1];
-    case Paint::Fixed:
-        break;
+    case Paint::Own: return toInt16(n);
+    case Paint::Figure: return state.FigureColours[box.colour];
+    case Paint::Skin: return n == GameState::ROBOT ? int16_t {7} : state.FigureColours[1];
+    case Paint::Fixed: break;
     }
     return box.colour;
 }
@@ -95,7 +91,7 @@ void drawFigureBox(GameState& state, const FigureBox& box, float x, float y, flo
     });
 }
 
-} // namespace
+}  // namespace
 
 void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& bottom, int16_t colour, float depth)
 {
@@ -181,10 +177,10 @@ void drawShot(GameState& state, int n)
     guarded(state, [&] {
         if (bullet) {
             drawBall(state, shot.screenX, roundToInt16(30.0f / shot.distance + 100.0f),
-                     roundToInt16(static_cast<float>(shot.radius) / 3.0f + 1.0f), 0, shot.distance);
+                roundToInt16(static_cast<float>(shot.radius) / 3.0f + 1.0f), 0, shot.distance);
         } else {
             drawBall(state, shot.screenX, roundToInt16(10.0f / shot.distance + 100.0f),
-                     roundToInt16(static_cast<float>(shot.radius) * 1.5f), 13, shot.distance);
+                roundToInt16(static_cast<float>(shot.radius) * 1.5f), 13, shot.distance);
         }
     });
 }
@@ -198,4 +194,4 @@ void drawHealthPack(GameState& state, int n)
         drawFigureBox(state, box, pack.screenX, pack.screenY, pack.scale, box.colour, pack.distance);
 }
 
-} // namespace bf
+}  // namespace bf

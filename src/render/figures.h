@@ -13,4 +13,4 @@ void drawFireball(GameState& state, int n);
 void drawShot(GameState& state, int n);
 void drawHealthPack(GameState& state, int n);
 
-} // namespace bf
+}  // namespace bf

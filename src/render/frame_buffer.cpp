@@ -48,4 +48,4 @@ void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t co
         state.frameWord(wordColumn, row) = word;
 }
 
-} // namespace bf
+}  // namespace bf

@@ -15,4 +15,4 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
 // Paints the whole words from x1 / 2 to x2 / 2 of row `row`; clamps x1 and x2 to 0..319 in place.
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour);
 
-} // namespace bf
+}  // namespace bf

@@ -85,8 +85,7 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         // Which line the ray crossed first: 1 the column line (through besideX), -1 the row line
         // (through besideY), 0 exactly through the corner. Every term is exact in double, so the
         // sign is the true side; in single a ray passing a hair beside the corner can come out as 0.
-        const double across =
-            static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
+        const double across = static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
             static_cast<double>(rayY - eye.fixedY) * (static_cast<double>(cellX) + hit.lineOffsetX);
         const int order = signX * signY * sign(across);
         if (order == 1 && besideX + cell == 0)
@@ -123,17 +122,16 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
 uint16_t texturePair(const GameState& state, int texture, int column, int previousColumn, int texelRow)
 {
     return wordPattern(toInt16(state.ColourHighWord[state.TextureBank(texture, column, texelRow)] +
-                               state.TextureBank(texture, previousColumn, texelRow)));
+        state.TextureBank(texture, previousColumn, texelRow)));
 }
 
 // Near walls: each of the 64 texel rows painted over the screen rows it covers.
-void drawNearTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column,
-                     int previousColumn)
+void drawNearTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column, int previousColumn)
 {
     const int top = 100 - halfHeight;
     const int rowsPerTexel = (halfHeight + 4) / 32;
     for (int texelRow = 0; texelRow < 64; ++texelRow) {
-        int16_t first = toInt16(top + toInt32(int32_t{halfHeight} * texelRow) / 32);
+        int16_t first = toInt16(top + toInt32(int32_t {halfHeight} * texelRow) / 32);
         int16_t last = toInt16(first + rowsPerTexel);
         if (first < 8)
             first = 8;
@@ -146,8 +144,7 @@ void drawNearTexture(GameState& state, int wordColumn, int16_t halfHeight, int t
 }
 
 // Distant walls: at most 62 rows, all within 69 to 130, one texel row looked up per row.
-void drawFarTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column,
-                    int previousColumn)
+void drawFarTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column, int previousColumn)
 {
     const int top = 100 - halfHeight;
     const int span = 2 * halfHeight - 1;
@@ -189,8 +186,8 @@ bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int
 // The rows whose cells floorCellsProven has proven, as a plain loop. Returns false as soon as a
 // cell's surface colour lies outside the colour tables; the guarded loop then draws the column
 // again from its first row, as it would have from the start.
-bool drawProvenFloorRows(GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY,
-                         int nearest, FloorCell& carried)
+bool drawProvenFloorRows(
+    GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
 {
     FloorCell cell;
     for (int j = nearest; j <= FARTHEST_FLOOR_ROW; ++j) {
@@ -210,14 +207,12 @@ bool drawProvenFloorRows(GameState& state, const Eye& eye, int wordColumn, int16
 
 // Every statement of every row under the trap. With no wall in the column the near-horizon rows
 // look far outside the map; a failed cell keeps the last one found, in this column or before.
-void drawGuardedFloorRows(GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY,
-                          int nearest, FloorCell& cell)
+void drawGuardedFloorRows(
+    GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& cell)
 {
     for (int j = nearest; j <= FARTHEST_FLOOR_ROW; ++j) {
-        cell.x = guardedValue(state, cell.x,
-                              [&]() -> int16_t { return toInt16(eye.fixedX + divide(stepX, j)) / 256; });
-        cell.y = guardedValue(state, cell.y,
-                              [&]() -> int16_t { return toInt16(eye.fixedY + divide(stepY, j)) / 256; });
+        cell.x = guardedValue(state, cell.x, [&]() -> int16_t { return toInt16(eye.fixedX + divide(stepX, j)) / 256; });
+        cell.y = guardedValue(state, cell.y, [&]() -> int16_t { return toInt16(eye.fixedY + divide(stepY, j)) / 256; });
         guarded(state, [&] {
             const int16_t floorColour = state.FloorMap(cell.x, cell.y);
             state.frameWord(wordColumn, 99 + j) = wordPattern(state.ColourPairWord[floorColour]);
@@ -231,8 +226,8 @@ void drawGuardedFloorRows(GameState& state, const Eye& eye, int wordColumn, int1
 
 // Floor and ceiling of one word column, row by row from the horizon outwards: the ray meets the
 // floor of row 99 + j at ground distance factor / j, and the ceiling of row 100 - j above it.
-void drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16_t halfHeight, float cosine,
-                         float sine, float factor, FloorCell& cell)
+void drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16_t halfHeight, float cosine, float sine,
+    float factor, FloorCell& cell)
 {
     // The products are exact in double; a single product would round some steps the wrong way
     // and move floor cells.
@@ -246,7 +241,7 @@ void drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16
         drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
 }
 
-} // namespace
+}  // namespace
 
 void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
 {
@@ -267,8 +262,8 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     FloorCell floorCell;
 
     for (int i = 0; i < 320; ++i) {
-        rayAngle = guardedValue(state, rayAngle,
-                                [&] { return modulo(toInt16(state.ColumnAngle[i] + viewAngle + 1800), 1800); });
+        rayAngle = guardedValue(
+            state, rayAngle, [&] { return modulo(toInt16(state.ColumnAngle[i] + viewAngle + 1800), 1800); });
         const int wordColumn = i / 2;
         if (i % 2 == 0)
             hit = guardedValue(state, hit, [&] { return castRay(state, eye, rayAngle); });
@@ -302,24 +297,24 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
                 // double, where it is exact: in single the clock's hundreds of thousands would
                 // round the position along the face to 1/32 or 1/16 of a colour.
                 if (cell == 17)
-                    colour = guardedValue(state, colour, [&] {
-                        return toInt16(floorToInt32(static_cast<double>(along) * 40.0 + colourClock) & 255);
-                    });
+                    colour = guardedValue(state, colour,
+                        [&] { return toInt16(floorToInt32(static_cast<double>(along) * 40.0 + colourClock) & 255); });
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - halfHeight, 8);
                 const int last = std::min(halfHeight + 99, 191);
                 for (int row = first; row <= last; ++row)
                     state.frameWord(wordColumn, row) = word;
             } else if (halfHeight > 31) {
-                guarded(state,
-                        [&] { drawNearTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn); });
+                guarded(state, [&] {
+                    drawNearTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn);
+                });
             } else {
                 guarded(state,
-                        [&] { drawFarTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn); });
+                    [&] { drawFarTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn); });
             }
         }
         previousTextureColumn = textureColumn;
     }
 }
 
-} // namespace bf
+}  // namespace bf

@@ -9,4 +9,4 @@ class Machine;
 
 void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle);
 
-} // namespace bf
+}  // namespace bf

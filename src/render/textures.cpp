@@ -32,10 +32,9 @@ constexpr int16_t ENEMY_MARK = 4;
 
 // Printed one under the other from the top left corner, then read back into the textures. The
 // fourth character of line 10 is the heart of code page 437.
-constexpr std::string_view STAMPED_LINES[] = {
-    "Abandon", "all dope", "Your ad", "  here:", " $100", " Call", " 1-800-",
-    " EATS", "  666", " ZT 4.5", " I \x03 $", "", " Wight", " House",
-    " HIT", "", " Who's", "da man?", " Please", "recycle", "   RW"};
+constexpr std::string_view STAMPED_LINES[] = {"Abandon", "all dope", "Your ad", "  here:", " $100", " Call", " 1-800-",
+    " EATS", "  666", " ZT 4.5", " I \x03 $", "", " Wight", " House", " HIT", "", " Who's", "da man?", " Please",
+    "recycle", "   RW"};
 
 // Band k covers screen rows 16k on; its printed pixels land in texture `texture` from texel row
 // `firstRow` down, in `colour`.
@@ -49,8 +48,7 @@ struct Band {
 };
 
 // Band 7 has only its first line read: the empty line under it would run past texel row 63.
-constexpr Band BANDS[] = {
-    {1, 1, 15, 16}, {5, 8, 0, 16}, {5, 24, 0, 16}, {5, 40, 0, 16}, {6, 32, 7, 16}, {2, 1, 4, 16},
+constexpr Band BANDS[] = {{1, 1, 15, 16}, {5, 8, 0, 16}, {5, 24, 0, 16}, {5, 40, 0, 16}, {6, 32, 7, 16}, {2, 1, 4, 16},
     {4, 1, 15, 16}, {5, 56, 0, 8}, {3, 48, 1, 16}, {0, 48, 6, 16}, {7, 32, 9, 16}};
 constexpr int STAMPED_COLUMNS = 64;
 
@@ -74,8 +72,7 @@ void drawMapPicture(GameState& state)
 {
     for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
         for (int y = 0; y < GameState::MAP_ROWS; ++y)
-            state.TextureBank(MAP_TEXTURE, x + MAP_TEXEL_COLUMN, y + MAP_TEXEL_ROW) =
-                state.WorldMap(x, y);
+            state.TextureBank(MAP_TEXTURE, x + MAP_TEXEL_COLUMN, y + MAP_TEXEL_ROW) = state.WorldMap(x, y);
 }
 
 void fillStartBlock(Grid<int16_t, GameState::MAP_COLUMNS, GameState::MAP_ROWS>& surface)
@@ -90,9 +87,8 @@ void colourFloor(GameState& state)
 {
     for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
         for (int y = 0; y < GameState::MAP_ROWS; ++y)
-            state.FloorMap(x, y) = state.WorldMap(x, y) == GameState::ICE_BLOCK
-                                       ? GameState::ICE_BLOCK
-                                       : toInt16((x + y) % 16 + 128);
+            state.FloorMap(x, y) =
+                state.WorldMap(x, y) == GameState::ICE_BLOCK ? GameState::ICE_BLOCK : toInt16((x + y) % 16 + 128);
     fillStartBlock(state.FloorMap);
 }
 
@@ -132,11 +128,10 @@ void stampTexts(GameState& state, Machine& machine)
 // The map texel of the cell that position (x, y) lies in.
 int16_t& mapTexel(GameState& state, float x, float y)
 {
-    return state.TextureBank(MAP_TEXTURE, floorToInt16(x) + MAP_TEXEL_COLUMN,
-                             floorToInt16(y) + MAP_TEXEL_ROW);
+    return state.TextureBank(MAP_TEXTURE, floorToInt16(x) + MAP_TEXEL_COLUMN, floorToInt16(y) + MAP_TEXEL_ROW);
 }
 
-} // namespace
+}  // namespace
 
 void buildWorld(GameState& state, Machine& machine)
 {
@@ -168,9 +163,7 @@ void setMapMarks(GameState& state, int enemy)
 void removeIceBlock(GameState& state, int column, int row)
 {
     guarded(state, [&] { state.WorldMap(column, row) = 0; });
-    guarded(state, [&] {
-        state.TextureBank(MAP_TEXTURE, column + MAP_TEXEL_COLUMN, row + MAP_TEXEL_ROW) = 0;
-    });
+    guarded(state, [&] { state.TextureBank(MAP_TEXTURE, column + MAP_TEXEL_COLUMN, row + MAP_TEXEL_ROW) = 0; });
 }
 
-} // namespace bf
+}  // namespace bf

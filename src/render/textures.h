@@ -11,4 +11,4 @@ void setMapMarks(GameState& state, int enemy);
 // A shot or fireball destroyed the ice block in cell (column, row).
 void removeIceBlock(GameState& state, int column, int row);
 
-} // namespace bf
+}  // namespace bf

@@ -23,7 +23,7 @@ constexpr float SINE_FLOOR = 1e-7f;
 // units in the last place.
 double stepAngle(int k) { return static_cast<double>(k) * static_cast<double>(PI_TABLE) / 900.0; }
 
-} // namespace
+}  // namespace
 
 void buildTables(GameState& state)
 {
@@ -61,4 +61,4 @@ void buildTables(GameState& state)
     }
 }
 
-} // namespace bf
+}  // namespace bf

@@ -6,4 +6,4 @@ struct GameState;
 
 void buildTables(GameState& state);
 
-} // namespace bf
+}  // namespace bf

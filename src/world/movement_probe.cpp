@@ -14,7 +14,7 @@ namespace {
 // stopped there instead of reading outside the map.
 constexpr int16_t OUTSIDE_CELL = 1;
 
-} // namespace
+}  // namespace
 
 int16_t cellValue(const GameState& state, int column, int row)
 {
@@ -120,4 +120,4 @@ void bearingTo(float dy, float dx, float& bearing)
         bearing = degrees + 180.0f;
 }
 
-} // namespace bf
+}  // namespace bf

@@ -24,4 +24,4 @@ ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float
 // unchanged when both are 0.
 void bearingTo(float dy, float dx, float& bearing);
 
-} // namespace bf
+}  // namespace bf

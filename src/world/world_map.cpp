@@ -18,16 +18,16 @@ int16_t characterCode(std::string_view text, int position)
     return static_cast<unsigned char>(text[static_cast<std::size_t>(position - 1)]);
 }
 
-} // namespace
+}  // namespace
 
 void loadWorldMap(GameState& state)
 {
     for (int y = 0; y < GameState::MAP_ROWS; ++y) {
         // A row that cannot be read stays empty, so its cells keep their 0.
-        const std::string_view row = guardedValue(state, std::string_view{}, [&] { return readLevelText(state); });
+        const std::string_view row = guardedValue(state, std::string_view {}, [&] { return readLevelText(state); });
         for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
             guarded(state, [&] { state.WorldMap(x, y) = toInt16(characterCode(row, x + 1) - 48); });
     }
 }
 
-} // namespace bf
+}  // namespace bf

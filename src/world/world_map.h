@@ -8,4 +8,4 @@ struct GameState;
 // code - 48). A short row leaves its missing cells at 0 through the error trap.
 void loadWorldMap(GameState& state);
 
-} // namespace bf
+}  // namespace bf

@@ -29,4 +29,4 @@ inline std::unique_ptr<GameState> openBox(float frameTime = FRAME_TIME)
     return state;
 }
 
-} // namespace bf::test
+}  // namespace bf::test

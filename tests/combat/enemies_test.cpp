@@ -17,7 +17,6 @@ using test::FRAME_TICKS;
 using test::FRAME_TIME;
 constexpr float JITTER = 1.5f;
 
-
 // A living enemy whose fireball is spent, so that it throws none this frame.
 void placeEnemy(GameState& state, int e, float x, float y)
 {
@@ -163,7 +162,7 @@ TEST(Enemies, ContactPushesEnemyAndPlayerApart)
 
 TEST(Enemies, MapMarksOnlyInFramesWithAnEvenCount)
 {
-    for (int16_t frames : {int16_t{3}, int16_t{4}}) {
+    for (int16_t frames : {int16_t {3}, int16_t {4}}) {
         SCOPED_TRACE(frames);
         auto state = test::openBox(0.0f);
         test::HeadlessMachine machine;
@@ -178,5 +177,5 @@ TEST(Enemies, MapMarksOnlyInFramesWithAnEvenCount)
     }
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

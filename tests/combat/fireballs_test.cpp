@@ -17,7 +17,6 @@ namespace {
 using test::FRAME_TICKS;
 using test::FRAME_TIME;
 
-
 FireballRecord& placeFireball(GameState& state, int e, float x, float y, float vx, float vy, float life)
 {
     FireballRecord& ball = state.Fireball[e];
@@ -36,7 +35,7 @@ TEST(FireballLaunch, ALivingEnemyThrowsAtTheViewerWithItsThirdRandomNumber)
     test::HeadlessMachine machine;
     test::HeadlessMachine twin;
     // 3 across and 4 down from the viewer: bearing 265, thrown along 1165 (233 degrees).
-    state->Enemy[6] = EnemyRecord{.health = 100, .x = 13.5f, .y = 14.5f};
+    state->Enemy[6] = EnemyRecord {.health = 100, .x = 13.5f, .y = 14.5f};
     updateEnemies(*state, machine);
 
     const FireballRecord& ball = state->Fireball[6];
@@ -58,9 +57,7 @@ TEST(FireballLaunch, TheDirectionIsTheBearingHalfATurnOn)
         float vx, vy;
     };
     const Case cases[] = {
-        {0, -7.0f, 0.0f},
-        {450, 0.0f, -7.0f},
-        {1350, 0.0f, 7.0f},
+        {0, -7.0f, 0.0f}, {450, 0.0f, -7.0f}, {1350, 0.0f, 7.0f},
         {1000, 7.0f * 0.9396926f, 7.0f * 0.3420201f},  // wraps to 100 steps, 20 degrees
     };
     for (const Case& c : cases) {
@@ -78,7 +75,7 @@ TEST(FireballLaunch, ThrownNextToThePlayerItFliesAndHitsInItsLaunchFrame)
 {
     auto state = test::openBox();
     test::HeadlessMachine machine;
-    state->Enemy[4] = EnemyRecord{.health = 100, .x = 10.9f, .y = 10.5f};
+    state->Enemy[4] = EnemyRecord {.health = 100, .x = 10.9f, .y = 10.5f};
     updateEnemies(*state, machine);
     const FireballRecord& ball = state->Fireball[4];
     EXPECT_FLOAT_EQ(ball.x, state->Enemy[4].x + ball.vx * FRAME_TIME);
@@ -200,5 +197,5 @@ TEST(FireballFlight, ADeadEnemysFireballFliesOnAndItThrowsNoMore)
     EXPECT_EQ(machine.random(), twin.random());
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

@@ -332,5 +332,5 @@ TEST(ShotFlight, AShotOutsideTheBoundsIsSpentWithoutFlying)
     EXPECT_EQ(state->PlayerShot[2].life, 10.0f);
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

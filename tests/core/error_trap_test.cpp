@@ -26,5 +26,5 @@ TEST(ErrorTrap, OnceInstalledOnlyTheFailingStatementIsAbandoned)
     EXPECT_EQ(state->kills, 4);
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

@@ -73,4 +73,4 @@ TEST(LevelData, ReadingPastTheEndOrTheWrongKindIsAnError)
     EXPECT_THROW(bf::readLevelReal(*state), bf::RunError);
 }
 
-} // namespace
+}  // namespace

@@ -14,8 +14,9 @@ TEST_F(RunnerTest, WithoutADisplayTheDesktopProgramSaysSoInOneLine)
 #else
     const std::string program = BRIMFROST_DESKTOP_PROGRAM;
     const std::string command = "cd '" + path("").string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
-                                "timeout 20 '" + program + "' > stdout.txt 2> stderr.txt < /dev/null";
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
+        "timeout 20 '" +
+        program + "' > stdout.txt 2> stderr.txt < /dev/null";
     const int status = std::system(command.c_str());
     const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (exitCode == 124)
@@ -30,5 +31,5 @@ TEST_F(RunnerTest, WithoutADisplayTheDesktopProgramSaysSoInOneLine)
 #endif
 }
 
-} // namespace
-} // namespace bf::test
+}  // namespace
+}  // namespace bf::test

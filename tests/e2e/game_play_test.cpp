@@ -126,9 +126,7 @@ TEST(GamePlay, AnEnemyIsWoundedAndKilledAndLeavesItsStain)
     game.s().Enemy[3].y = 25.5f;
     game.press(key::ctrl);
     bool wounded = false;
-    game.onFrame = [&](int) {
-        wounded = wounded || (game.s().Enemy[3].health > 0 && game.s().Enemy[3].health < 100);
-    };
+    game.onFrame = [&](int) { wounded = wounded || (game.s().Enemy[3].health > 0 && game.s().Enemy[3].health < 100); };
     game.run(2000);
     ASSERT_LT(game.s().Enemy[3].health, 1);
     EXPECT_TRUE(wounded);
@@ -264,5 +262,5 @@ TEST(GamePlay, ShotsAndFireballsAreDrawnWhereTheyFly)
     EXPECT_EQ(game.pixel(ball.screenX, 100 - ball.radius / 2), 5);
 }
 
-} // namespace
-} // namespace bf::test
+}  // namespace
+}  // namespace bf::test

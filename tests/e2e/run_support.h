@@ -26,7 +26,7 @@ protected:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               ("brimfrost-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+            ("brimfrost-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
                 std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
@@ -35,10 +35,7 @@ protected:
 
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
 
-    void writeFile(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path(name)) << text;
-    }
+    void writeFile(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
 
     std::string readFile(const std::string& name) const
     {
@@ -54,8 +51,8 @@ protected:
     RunResult run(const std::string& arguments) const
     {
         const std::string program = BRIMFROST_RUN_PROGRAM;
-        const std::string command = "cd '" + dir_.string() + "' && '" + program + "' " + arguments +
-                                    " > stdout.txt 2> stderr.txt < /dev/null";
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" + program + "' " + arguments + " > stdout.txt 2> stderr.txt < /dev/null";
         const int status = std::system(command.c_str());
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -68,4 +65,4 @@ private:
     std::filesystem::path dir_;
 };
 
-} // namespace bf::test
+}  // namespace bf::test

@@ -11,7 +11,7 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& png)
 {
     auto word = [&](std::size_t at) {
         return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
-               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+            uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
     };
     if (png.size() < 24 || png.compare(1, 3, "PNG") != 0)
         return {0, 0};
@@ -114,19 +114,11 @@ TEST_F(RunnerTest, BadOptionsAndInputFilesStopTheRunBeforeTheGameStarts)
         std::string arguments;
         std::string message;
     };
-    for (const Case& c : {Case{"--frames x", "--frames"},
-                          {"--frames 0", "--frames"},
-                          {"--clock 90000", "--clock"},
-                          {"--dt 0", "--dt"},
-                          {"--title-key shift", "--title-key"},
-                          {"--bogus", "unknown option '--bogus'"},
-                          {"--shot a.png", "--shot"},
-                          {"--state x:s.json", "--state"},
-                          {"--frames", "--frames needs a value"},
-                          {"--input missing.txt", "missing.txt"},
-                          {"--input bad-byte.txt", "bad-byte.txt:3:"},
-                          {"--input out-of-order.txt", "out-of-order.txt:2:"},
-                          {"--input no-bytes.txt", "no-bytes.txt:1:"}}) {
+    for (const Case& c : {Case {"--frames x", "--frames"}, {"--frames 0", "--frames"}, {"--clock 90000", "--clock"},
+             {"--dt 0", "--dt"}, {"--title-key shift", "--title-key"}, {"--bogus", "unknown option '--bogus'"},
+             {"--shot a.png", "--shot"}, {"--state x:s.json", "--state"}, {"--frames", "--frames needs a value"},
+             {"--input missing.txt", "missing.txt"}, {"--input bad-byte.txt", "bad-byte.txt:3:"},
+             {"--input out-of-order.txt", "out-of-order.txt:2:"}, {"--input no-bytes.txt", "no-bytes.txt:1:"}}) {
         const RunResult result = run("--summary --shot 1:never.png " + c.arguments);
         EXPECT_EQ(result.exitCode, 2) << c.arguments;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
@@ -186,5 +178,5 @@ TEST_F(RunnerTest, TheTitleTextIsTheTextScreenTheTitleLeft)
     EXPECT_EQ(readJson("s.json")["soundOn"], 0);
 }
 
-} // namespace
-} // namespace bf::test
+}  // namespace
+}  // namespace bf::test

@@ -34,8 +34,8 @@ bool insideMap(float x, float y)
 TEST(Soak, AHundredThousandFramesOfRandomKeys)
 {
     // Every game key but Esc and J, which would end the game or switch the cheat off.
-    constexpr std::array<uint8_t, 10> keys = {key::one, key::two, key::ctrl, key::alt, key::up,
-                                               key::left, key::right, key::down, 0x1C, 0x39};
+    constexpr std::array<uint8_t, 10> keys = {
+        key::one, key::two, key::ctrl, key::alt, key::up, key::left, key::right, key::down, 0x1C, 0x39};
     KeyDice dice;
     auto game = std::make_unique<Game>(45000.0);
     int games = 1;
@@ -71,5 +71,5 @@ TEST(Soak, AHundredThousandFramesOfRandomKeys)
     }
 }
 
-} // namespace
-} // namespace bf::test
+}  // namespace
+}  // namespace bf::test

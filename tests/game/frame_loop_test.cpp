@@ -17,7 +17,7 @@ namespace {
 // A clock that gives the listed readings in turn, then one far past every deadline.
 class ScriptedClock : public HeadlessHost {
 public:
-    explicit ScriptedClock(std::vector<float> readings) : readings_(std::move(readings)) {}
+    explicit ScriptedClock(std::vector<float> readings) : readings_(std::move(readings)) { }
 
     float clock() override { return next_ < readings_.size() ? readings_[next_++] : 1.0e6f; }
     void idle() override { ++idles; }
@@ -60,7 +60,7 @@ constexpr float STEP = 0.0625f;
 // picture is shown (STEP after the last).
 class SteppedClock : public HeadlessHost {
 public:
-    SteppedClock(float start, std::vector<float> steps) : now_(start), steps_(std::move(steps)) {}
+    SteppedClock(float start, std::vector<float> steps) : now_(start), steps_(std::move(steps)) { }
 
     float clock() override { return now_; }
     void present(const Screen& screen) override
@@ -82,7 +82,7 @@ private:
 // Plays frames on a stepped clock and reports frameTime after each.
 struct TimedGame : FrameObserver {
     SteppedClock host;
-    Machine machine{host};
+    Machine machine {host};
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
     std::vector<float> frameTimes;
     int frames;
@@ -171,5 +171,5 @@ TEST(FrameLoop, AStoppedRunGoesOnWhereItStood)
     }
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

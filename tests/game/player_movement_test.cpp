@@ -38,7 +38,7 @@ protected:
     void hold(int scanCode) { state->KeyTable[scanCode] = 1; }
 
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
-    test::HeadlessMachine machine{36000.0, 1.0 / 70.0};
+    test::HeadlessMachine machine {36000.0, 1.0 / 70.0};
 };
 
 TEST_F(PlayerMovement, ArrowsTurnAndAccelerate)
@@ -89,12 +89,10 @@ TEST_F(PlayerMovement, AngleKeepsTheSignOfTheSumInWholeSteps)
         float angle, turnRate, expected;
     };
     const Case cases[] = {
-        {3, -100, -7},        // not 1793
-        {1795, 100, 5},
-        {-1795, -100, -5},
-        {0, 25, 2},           // 2.5 rounds to the even 2
-        {0, 35, 4},           // 3.5 rounds to 4
-        {100, 4, 100},        // less than half a step a frame leaves the angle standing
+        {3, -100, -7},                                  // not 1793
+        {1795, 100, 5}, {-1795, -100, -5}, {0, 25, 2},  // 2.5 rounds to the even 2
+        {0, 35, 4},                                     // 3.5 rounds to 4
+        {100, 4, 100},                                  // less than half a step a frame leaves the angle standing
     };
     for (const Case& c : cases) {
         state->playerAngle = c.angle;
@@ -230,5 +228,5 @@ TEST(CheatKey, MarkIsRoundedHalvesToEvenAndWrapsAtMidnight)
     }
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

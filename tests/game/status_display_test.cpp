@@ -49,8 +49,8 @@ TEST_F(StatusDisplay, HealthBarSplitsAtTheRoundedShare)
         int colour;
     };
     const Case cases[] = {
-        {50, 0, 160, 1},   // s = 159.5 -> 160, e = 160.5 -> 160
-        {35, 0, 112, 1},   // s = 111.65 -> 112, e = 113
+        {50, 0, 160, 1},  // s = 159.5 -> 160, e = 160.5 -> 160
+        {35, 0, 112, 1},  // s = 111.65 -> 112, e = 113
         {100, 0, 320, 1},
         {100, 1, 320, 15},
         {35, 1, 112, 15},
@@ -79,7 +79,7 @@ TEST_F(StatusDisplay, HealthBarBeyondTheSixteenBitProductIsAllRed)
 {
     // Below -102 the product health x 319 no longer fits in 16 bits.
     state->errorTrapInstalled = 1;
-    for (int16_t health : {int16_t{-103}, int16_t{-500}}) {
+    for (int16_t health : {int16_t {-103}, int16_t {-500}}) {
         state->FrameBuffer.fill(0);
         state->health = health;
         state->cheat = 1;
@@ -197,5 +197,5 @@ TEST_F(StatusText, TextsAreLeftAloneWhileTheirValuesStand)
     EXPECT_EQ(row(), "  5 fps" + std::string(33, 'x'));
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

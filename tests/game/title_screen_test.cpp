@@ -83,5 +83,5 @@ TEST(TitleScreen, EveryKeyButSpaceTurnsTheSoundOn)
     }
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

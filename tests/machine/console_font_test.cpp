@@ -43,5 +43,5 @@ TEST(ConsoleFontTest, GlyphsStandInCodePageOrder)
     EXPECT_NE(font8x8()['l'], font8x8()['1']);
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

@@ -159,17 +159,9 @@ TEST(ConsoleTextTest, NumberFormats)
         const char* text;
     };
     const Case cases[] = {
-        {"### fps", 5, "  5 fps"},
-        {"### fps", 70, " 70 fps"},
-        {" ###", 35, "  35"},
-        {" ammo ### ", 0, " ammo   0 "},
-        {" ammo ### ", 123, " ammo 123 "},
-        {"###", 1000, "%1000"},
-        {"###", -5, " -5"},
-        {"###", -99, "-99"},
-        {"###", -100, "%-100"},
-        {"### fps", 12345, "%12345 fps"},
-        {"#", 7, "7"},
+        {"### fps", 5, "  5 fps"}, {"### fps", 70, " 70 fps"}, {" ###", 35, "  35"}, {" ammo ### ", 0, " ammo   0 "},
+        {" ammo ### ", 123, " ammo 123 "}, {"###", 1000, "%1000"}, {"###", -5, " -5"}, {"###", -99, "-99"},
+        {"###", -100, "%-100"}, {"### fps", 12345, "%12345 fps"}, {"#", 7, "7"},
         {"a ## b ## c", 4, "a  4 b "},  // one value, one field
     };
     for (const Case& c : cases) {
@@ -191,7 +183,7 @@ protected:
         return (font8x8()[character][static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
     }
 
-    std::array<uint8_t, 64000> video{};
+    std::array<uint8_t, 64000> video {};
     Console console;
 };
 
@@ -303,5 +295,5 @@ TEST(ConsoleTextModeTest, ReadPixelIsZeroInTextMode)
     EXPECT_FALSE(console.graphicsMode());
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

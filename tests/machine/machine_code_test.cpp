@@ -1,8 +1,8 @@
 #include "machine/machine_code.h"
 
 #include "core/game_state.h"
-#include "support/headless_machine.h"
 #include "core/level_data.h"
+#include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,11 @@ protected:
 TEST_F(MachineCode, TablesAreReachableThroughTheirSegments)
 {
     bf::RealModeMemory& memory = machine.memory();
-    EXPECT_EQ(memory.resolve(bf::HANDLER_STORE_SEGMENT, 0, 258).data(),
-              state->HandlerStore.bytes().data());
+    EXPECT_EQ(memory.resolve(bf::HANDLER_STORE_SEGMENT, 0, 258).data(), state->HandlerStore.bytes().data());
     EXPECT_EQ(memory.resolve(bf::KEY_TABLE_SEGMENT, 0, 258).data(), state->KeyTable.bytes().data());
-    EXPECT_EQ(memory.resolve(bf::FRAME_BUFFER_SEGMENT, 0, 64000).data(),
-              state->FrameBuffer.bytes().data());
-    EXPECT_EQ(memory.resolve(bf::VIDEO_SEGMENT, 0, 64000).data(),
-              reinterpret_cast<std::byte*>(machine.videoMemory().data()));
+    EXPECT_EQ(memory.resolve(bf::FRAME_BUFFER_SEGMENT, 0, 64000).data(), state->FrameBuffer.bytes().data());
+    EXPECT_EQ(
+        memory.resolve(bf::VIDEO_SEGMENT, 0, 64000).data(), reinterpret_cast<std::byte*>(machine.videoMemory().data()));
 }
 
 TEST_F(MachineCode, HandlerBlockIsStoredAndPatchedWithTheKeyTableAddress)
@@ -82,4 +80,4 @@ TEST_F(MachineCode, LoadingRestartsTheLevelData)
     EXPECT_EQ(state->CopyRoutine.size(), 28u);
 }
 
-} // namespace
+}  // namespace

@@ -69,5 +69,5 @@ TEST(RandomGeneratorTest, SeedingRestartsFromTheClockReading)
     EXPECT_EQ(zero.next(), negativeZero.next());
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

@@ -68,5 +68,5 @@ TEST_F(ScreenCopyTest, ArgumentsInTheRoutinesOrder)
     EXPECT_EQ(video[3004], 0);
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

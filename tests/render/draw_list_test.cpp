@@ -49,11 +49,11 @@ TEST_F(DrawListTest, EqualKeysKeepTheirOrder)
     for (int k = 0; k <= GameState::DRAW_LAST; ++k)
         identity.push_back(k);
 
-    drawObjects(s); // nothing ever live: every depth and key 0
+    drawObjects(s);  // nothing ever live: every depth and key 0
     EXPECT_EQ(order(), identity);
 
     s.DrawList.depth.fill(3.0f);
-    s.DrawList.order[0] = 52; // the order starts from the identity every frame
+    s.DrawList.order[0] = 52;  // the order starts from the identity every frame
     drawObjects(s);
     EXPECT_EQ(order(), identity);
 }
@@ -65,7 +65,7 @@ TEST_F(DrawListTest, TiesFollowTheExchangeSort)
     s.DrawList.depth[2] = 7.0f / 512;
     drawObjects(s);
     const std::vector<int> ids = order();
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int>{2, 1, 0, 3}));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int> {2, 1, 0, 3}));
 }
 
 TEST_F(DrawListTest, AnObjectNeverLiveSortsAmongTheNearest)
@@ -106,7 +106,7 @@ TEST_F(DrawListTest, KeysRoundHalvesToEvenAndClampAtSixtyFourCells)
 
     // The clamped objects sort as the farthest, among themselves in exchange-sort order.
     const std::vector<int> ids = order();
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 6), (std::vector<int>{4, 5, 6, 7, 8, 3}));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 6), (std::vector<int> {4, 5, 6, 7, 8, 3}));
     EXPECT_EQ(ids.back(), 9);
 }
 
@@ -134,5 +134,5 @@ TEST_F(DrawListTest, FarObjectsArePaintedFirstAndEachKindGetsItsOwnIndex)
     EXPECT_EQ(pixel(s, 112, 62), 2) << "the nearer enemy covers the pack";
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

@@ -18,7 +18,7 @@ namespace {
 constexpr uint8_t BACKGROUND = 238;
 constexpr float FAR_WALL = 50.0f;
 
-using Spans = std::map<int, std::pair<int, int>>; // column -> (top row, bottom row)
+using Spans = std::map<int, std::pair<int, int>>;  // column -> (top row, bottom row)
 
 uint8_t pixel(const GameState& state, int x, int y)
 {
@@ -91,12 +91,12 @@ protected:
 
 TEST_F(FiguresTest, BoxRoundsItsEndsAndHidesBehindWallsAtItsOwnDepth)
 {
-    s.DepthBuffer[11] = 5.0f; // exactly the box's depth: hidden
-    s.DepthBuffer[13] = 4.0f; // nearer: hidden
+    s.DepthBuffer[11] = 5.0f;  // exactly the box's depth: hidden
+    s.DepthBuffer[13] = 4.0f;  // nearer: hidden
     int16_t top = 50, bottom = 60;
     // 10.5 and 14.5 round to the even neighbours 10 and 14.
     drawBox(s, 10.5f, top, 14.5f, bottom, 3, 5.0f);
-    EXPECT_EQ(paintedSpans(s), (Spans{{10, {50, 60}}, {12, {50, 60}}, {14, {50, 60}}}));
+    EXPECT_EQ(paintedSpans(s), (Spans {{10, {50, 60}}, {12, {50, 60}}, {14, {50, 60}}}));
     EXPECT_EQ(pixel(s, 12, 55), 3);
 }
 
@@ -124,11 +124,11 @@ TEST_F(FiguresTest, BallShapesBySmallRadius)
     EXPECT_TRUE(paintedSpans(s).empty());
 
     drawBall(s, 100, 50, 1, 7, 1.0f);
-    EXPECT_EQ(paintedSpans(s), (Spans{{100, {49, 51}}}));
+    EXPECT_EQ(paintedSpans(s), (Spans {{100, {49, 51}}}));
 
     s.FrameBuffer.fill(BACKGROUND * 257);
     drawBall(s, 101, 50, 2, 7, 1.0f);
-    EXPECT_EQ(paintedSpans(s), (Spans{{100, {49, 51}}, {101, {48, 52}}, {102, {49, 51}}}));
+    EXPECT_EQ(paintedSpans(s), (Spans {{100, {49, 51}}, {101, {48, 52}}, {102, {49, 51}}}));
     EXPECT_EQ(pixel(s, 101, 52), 7);
 }
 
@@ -136,9 +136,8 @@ TEST_F(FiguresTest, BallHalfHeightFollowsTheEllipse)
 {
     // r = 5: h = round(0.8 * 5 * sqrt(1 - d^2 / 25)) = 4, 4, 4, 3, 2 for d = 0..4.
     drawBall(s, 160, 100, 5, 7, 1.0f);
-    const Spans expected = {{156, {98, 102}}, {157, {97, 103}}, {158, {96, 104}}, {159, {96, 104}},
-                            {160, {96, 104}}, {161, {96, 104}}, {162, {96, 104}}, {163, {97, 103}},
-                            {164, {98, 102}}};
+    const Spans expected = {{156, {98, 102}}, {157, {97, 103}}, {158, {96, 104}}, {159, {96, 104}}, {160, {96, 104}},
+        {161, {96, 104}}, {162, {96, 104}}, {163, {97, 103}}, {164, {98, 102}}};
     EXPECT_EQ(paintedSpans(s), expected);
 }
 
@@ -160,7 +159,7 @@ TEST_F(FiguresTest, BallOffTheLeftOrRightEdge)
 TEST_F(FiguresTest, BallWithTwoVisibleEndsPaintsOverANearerWallBetweenThem)
 {
     s.DepthBuffer[100] = 1.0f;
-    drawBall(s, 100, 100, 5, 7, 3.0f); // ends 96 and 104 visible
+    drawBall(s, 100, 100, 5, 7, 3.0f);  // ends 96 and 104 visible
     EXPECT_EQ(paintedSpans(s).count(100), 1u);
     EXPECT_EQ(paintedSpans(s).size(), 9u);
 
@@ -190,11 +189,21 @@ TEST_F(FiguresTest, EnemyIsBuiltFromItsBoxesInItsColours)
         const char* part;
     };
     const Probe probes[] = {
-        {20, 1, 0, "top of the head"}, {16, 7, 6, "head"},       {20, 20, 3, "body"},
-        {2, 15, 3, "arm"},             {2, 30, 3, "lower arm"},  {12, 60, 1, "leg"},
-        {20, 45, 1, "between legs"},   {8, 72, 0, "foot"},       {10, 37, 6, "hand"},
-        {20, 30, 4, "patch"},          {18, 3, 0, "eye"},        {16, 4, 7, "lower eye row"},
-        {17, 4, 0, "pupil"},           {20, 6, 114, "nose"},     {19, 8, 4, "mouth"},
+        {20, 1, 0, "top of the head"},
+        {16, 7, 6, "head"},
+        {20, 20, 3, "body"},
+        {2, 15, 3, "arm"},
+        {2, 30, 3, "lower arm"},
+        {12, 60, 1, "leg"},
+        {20, 45, 1, "between legs"},
+        {8, 72, 0, "foot"},
+        {10, 37, 6, "hand"},
+        {20, 30, 4, "patch"},
+        {18, 3, 0, "eye"},
+        {16, 4, 7, "lower eye row"},
+        {17, 4, 0, "pupil"},
+        {20, 6, 114, "nose"},
+        {19, 8, 4, "mouth"},
         {20, 71, BACKGROUND, "gap between the feet"},
     };
     for (const Probe& p : probes)
@@ -216,7 +225,7 @@ TEST_F(FiguresTest, RobotHasGreyHeadAndHandsAndItsOwnBody)
 TEST_F(FiguresTest, EnemyIsSkippedUnlessAReferenceColumnIsInFront)
 {
     placeEnemy(3, 100.0f, 50.0f, 5.0f);
-    s.DepthBuffer[100] = 5.0f; // exactly at the wall: hidden
+    s.DepthBuffer[100] = 5.0f;  // exactly at the wall: hidden
     s.DepthBuffer[140] = 2.0f;
     drawEnemy(s, 3);
     EXPECT_TRUE(paintedColumns(s).empty()) << "seen through a gap, both edges hidden";
@@ -238,7 +247,7 @@ TEST_F(FiguresTest, EnemyIsSkippedUnlessAReferenceColumnIsInFront)
 
 TEST_F(FiguresTest, EnemyWiderThanTheScreenWithBothEdgesOffIsNotDrawn)
 {
-    placeEnemy(3, -100.0f, 0.0f, 0.2f, 12.0f); // edges at -100 and 380
+    placeEnemy(3, -100.0f, 0.0f, 0.2f, 12.0f);  // edges at -100 and 380
     drawEnemy(s, 3);
     EXPECT_TRUE(paintedColumns(s).empty());
 }
@@ -258,7 +267,7 @@ TEST_F(FiguresTest, FireballIsARedBallAtEyeHeightOrMagentaForTheRobot)
         s.Fireball[n] = {.life = 5.0f, .active = 1, .distance = 3.0f, .screenX = 50, .radius = 2};
         s.FrameBuffer.fill(BACKGROUND * 257);
         drawFireball(s, n);
-        EXPECT_EQ(paintedSpans(s), (Spans{{49, {99, 101}}, {50, {98, 102}}, {51, {99, 101}}}));
+        EXPECT_EQ(paintedSpans(s), (Spans {{49, {99, 101}}, {50, {98, 102}}, {51, {99, 101}}}));
         EXPECT_EQ(pixel(s, 50, 100), n == GameState::ROBOT ? 5 : 4);
     }
 
@@ -280,10 +289,10 @@ TEST_F(FiguresTest, ShotLooks)
         int16_t weapon, plasmaFlying;
         bool plasma;
     } cases[] = {
-        {4, 0, 0, false}, // a machine-gun bullet after the plasma gun is chosen
+        {4, 0, 0, false},  // a machine-gun bullet after the plasma gun is chosen
         {4, 0, 1, false},
         {0, 1, 0, false},
-        {0, 1, 1, true}, // the plasma shot still flying after the machine gun is chosen
+        {0, 1, 1, true},  // the plasma shot still flying after the machine gun is chosen
         {0, 0, 0, true},
     };
     for (const Case& c : cases) {
@@ -293,8 +302,8 @@ TEST_F(FiguresTest, ShotLooks)
         s.PlayerShot[c.slot] = {.life = 10.0f, .active = 1, .distance = 2.0f, .screenX = 160, .radius = 15};
         drawShot(s, c.slot);
         const Spans spans = paintedSpans(s);
-        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " weapon " << c.weapon << " plasmaFlying "
-                                        << c.plasmaFlying);
+        SCOPED_TRACE(
+            testing::Message() << "slot " << c.slot << " weapon " << c.weapon << " plasmaFlying " << c.plasmaFlying);
         ASSERT_FALSE(spans.empty());
         if (c.plasma) {
             EXPECT_EQ(spans.at(160), std::make_pair(87, 123));
@@ -353,5 +362,5 @@ TEST_F(FiguresTest, RowsOutsideTheViewNeverChange)
     EXPECT_NE(pixel(s, 160, 191), BACKGROUND);
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

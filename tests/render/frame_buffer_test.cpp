@@ -88,7 +88,7 @@ TEST_F(FrameBufferTest, FillColumnWithAnEmptyRunPaintsNothing)
     struct Case {
         int16_t top, bottom;
     };
-    for (const Case& run : {Case{195, 300}, Case{50, 40}, Case{0, 5}}) {
+    for (const Case& run : {Case {195, 300}, Case {50, 40}, Case {0, 5}}) {
         int16_t top = run.top, bottom = run.bottom;
         fillColumn(*state, 100, top, bottom, 9);
         EXPECT_EQ(changedRows(50), 0) << run.top << ".." << run.bottom;
@@ -118,8 +118,7 @@ TEST_F(FrameBufferTest, FillRowPaintsWholeWords)
         EXPECT_EQ(x2, run.clampedX2);
         for (int c = 0; c < 160; ++c) {
             const bool painted = c >= run.firstWord && c <= run.lastWord;
-            EXPECT_EQ(word(c, 120), painted ? 0xC8C8 : BACKGROUND)
-                << run.x1 << ".." << run.x2 << " word " << c;
+            EXPECT_EQ(word(c, 120), painted ? 0xC8C8 : BACKGROUND) << run.x1 << ".." << run.x2 << " word " << c;
             EXPECT_EQ(word(c, 119), BACKGROUND);
             EXPECT_EQ(word(c, 121), BACKGROUND);
         }
@@ -134,5 +133,5 @@ TEST_F(FrameBufferTest, FillRowIgnoresSpanBothPixels)
     EXPECT_EQ(word(3, 194), 0x0404);
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

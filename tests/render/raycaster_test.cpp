@@ -1,8 +1,8 @@
 #include "render/raycaster.h"
 
 #include "core/game_state.h"
-#include "support/headless_machine.h"
 #include "render/trig_tables.h"
+#include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 // No word the tests' maps and textures produce: texture 1's two bytes agree modulo 64.
 constexpr uint16_t UNTOUCHED = 0xEFEE;
-constexpr int16_t BORDER = 9;           // a plain-colour wall round the map
+constexpr int16_t BORDER = 9;  // a plain-colour wall round the map
 
 int lowByte(uint16_t word) { return word & 0xFF; }
 int highByte(uint16_t word) { return word >> 8; }
@@ -32,8 +32,7 @@ protected:
         state->errorTrapInstalled = 1;
         for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
             for (int y = 0; y < GameState::MAP_ROWS; ++y) {
-                const bool border = x == 0 || y == 0 || x == GameState::MAP_COLUMNS - 1 ||
-                                    y == GameState::MAP_ROWS - 1;
+                const bool border = x == 0 || y == 0 || x == GameState::MAP_COLUMNS - 1 || y == GameState::MAP_ROWS - 1;
                 state->WorldMap(x, y) = border ? BORDER : 0;
                 state->FloorMap(x, y) = static_cast<int16_t>(100 + x);
                 state->CeilingMap(x, y) = static_cast<int16_t>(30 + x);
@@ -256,5 +255,5 @@ TEST_F(RaycasterTest, WithoutTheTrapTheStraddlingPairsErrorTravelsUp)
     EXPECT_THROW(render(1.5f, 1.1f, 1), RunError);
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

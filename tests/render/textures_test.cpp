@@ -2,8 +2,8 @@
 
 #include "core/game_state.h"
 #include "machine/console_font.h"
-#include "support/headless_machine.h"
 #include "machine/random_generator.h"
+#include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -71,21 +71,20 @@ TEST_F(BuiltWorld, BankIsRingsThenMapThenStampedGlyphs)
                 const float du = static_cast<float>(u - 32);
                 const float dv = static_cast<float>(v - 32) - r * static_cast<float>(t);
                 const float colour = 14.0f * static_cast<float>(t) + std::sqrt(du * du + dv * dv);
-                expected(t, u, v) =
-                    static_cast<int16_t>(static_cast<int>(std::nearbyint(colour)) % 256);
+                expected(t, u, v) = static_cast<int16_t>(static_cast<int>(std::nearbyint(colour)) % 256);
             }
     for (int x = 0; x < 60; ++x)
         for (int y = 0; y < 30; ++y)
             expected(4, x + 2, y + 19) = state->WorldMap(x, y);
 
-    const std::string_view lines[] = {
-        "Abandon", "all dope", "Your ad", "  here:", " $100", " Call", " 1-800-", " EATS", "  666",
-        " ZT 4.5", " I \x03 $", "", " Wight", " House", " HIT", "", " Who's", "da man?",
-        " Please", "recycle", "   RW", ""};
-    struct Band { int texture, row, colour, lines; };
-    const Band bands[] = {{1, 1, 15, 2}, {5, 8, 0, 2},  {5, 24, 0, 2}, {5, 40, 0, 2},
-                          {6, 32, 7, 2}, {2, 1, 4, 2},  {4, 1, 15, 2}, {5, 56, 0, 1},
-                          {3, 48, 1, 2}, {0, 48, 6, 2}, {7, 32, 9, 2}};
+    const std::string_view lines[] = {"Abandon", "all dope", "Your ad", "  here:", " $100", " Call", " 1-800-", " EATS",
+        "  666", " ZT 4.5", " I \x03 $", "", " Wight", " House", " HIT", "", " Who's", "da man?", " Please", "recycle",
+        "   RW", ""};
+    struct Band {
+        int texture, row, colour, lines;
+    };
+    const Band bands[] = {{1, 1, 15, 2}, {5, 8, 0, 2}, {5, 24, 0, 2}, {5, 40, 0, 2}, {6, 32, 7, 2}, {2, 1, 4, 2},
+        {4, 1, 15, 2}, {5, 56, 0, 1}, {3, 48, 1, 2}, {0, 48, 6, 2}, {7, 32, 9, 2}};
     for (int k = 0; k < 11; ++k)
         for (int y = 0; y < 8 * bands[k].lines; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -93,8 +92,7 @@ TEST_F(BuiltWorld, BankIsRingsThenMapThenStampedGlyphs)
                 const std::size_t at = static_cast<std::size_t>(x / 8);
                 const auto c = static_cast<unsigned char>(at < line.size() ? line[at] : ' ');
                 if (bf::font8x8()[c][y % 8] & (0x80 >> (x % 8)))
-                    expected(bands[k].texture, x, bands[k].row + y) =
-                        static_cast<int16_t>(bands[k].colour);
+                    expected(bands[k].texture, x, bands[k].row + y) = static_cast<int16_t>(bands[k].colour);
             }
 
     int mismatches = 0;
@@ -102,15 +100,14 @@ TEST_F(BuiltWorld, BankIsRingsThenMapThenStampedGlyphs)
         for (int u = 0; u < 64; ++u)
             for (int v = 0; v < 64; ++v)
                 if (state->TextureBank(t, u, v) != expected(t, u, v) && ++mismatches <= 10)
-                    ADD_FAILURE() << "texel " << t << "," << u << "," << v << " is "
-                                  << state->TextureBank(t, u, v) << ", not " << expected(t, u, v);
+                    ADD_FAILURE() << "texel " << t << "," << u << "," << v << " is " << state->TextureBank(t, u, v)
+                                  << ", not " << expected(t, u, v);
     EXPECT_EQ(mismatches, 0);
 }
 
 // Counts the texels of texture t in rows first..last and columns 0..63 (or the given ones) that
 // hold colour.
-int count(const bf::GameState& state, int t, int first, int last, int colour, int left = 0,
-          int right = 63)
+int count(const bf::GameState& state, int t, int first, int last, int colour, int left = 0, int right = 63)
 {
     int n = 0;
     for (int u = left; u <= right; ++u)
@@ -283,4 +280,4 @@ TEST_F(MapMarks, ClearingUsesTheViewAndSurvivesABadPosition)
     EXPECT_EQ(texel(20, 2), 0);
 }
 
-} // namespace
+}  // namespace

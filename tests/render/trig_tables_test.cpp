@@ -64,9 +64,19 @@ TEST_F(TrigTablesTest, RayStepRows)
         int k, stepX, stepY;
     };
     const Row rows[] = {
-        {0, 255, 0},     {1, 255, 1},       {100, 255, 93},  {225, 255, 255},   {226, 253, 255},
-        {449, 1, 255},   {450, 0, 255},     {451, -1, 255},  {900, -255, 0},    {1125, -255, -255},
-        {1350, 0, -255}, {1575, 255, -255}, {1799, 255, -1},
+        {0, 255, 0},
+        {1, 255, 1},
+        {100, 255, 93},
+        {225, 255, 255},
+        {226, 253, 255},
+        {449, 1, 255},
+        {450, 0, 255},
+        {451, -1, 255},
+        {900, -255, 0},
+        {1125, -255, -255},
+        {1350, 0, -255},
+        {1575, 255, -255},
+        {1799, 255, -1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(state->RayStepX[row.k], row.stepX) << "angle " << row.k;
@@ -119,8 +129,12 @@ TEST_F(TrigTablesTest, ColourWordsAreSigned16BitPatterns)
         int colour, high, pair;
     };
     const Row rows[] = {
-        {0, 0, 0},           {1, 256, 257},       {127, 32512, 32639},
-        {128, -32768, -32640}, {200, -14336, -14136}, {255, -256, -1},
+        {0, 0, 0},
+        {1, 256, 257},
+        {127, 32512, 32639},
+        {128, -32768, -32640},
+        {200, -14336, -14136},
+        {255, -256, -1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(state->ColourHighWord[row.colour], row.high) << "colour " << row.colour;
@@ -128,5 +142,5 @@ TEST_F(TrigTablesTest, ColourWordsAreSigned16BitPatterns)
     }
 }
 
-} // namespace
-} // namespace bf
+}  // namespace
+}  // namespace bf

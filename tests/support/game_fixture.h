@@ -16,10 +16,10 @@ namespace bf::test {
 
 // Scan codes of the game's keys; release is code + 0x80.
 namespace key {
-inline constexpr uint8_t esc = 0x01, one = 0x02, two = 0x03, ctrl = 0x1D, j = 0x24, alt = 0x38, up = 0x48,
-                         left = 0x4B, right = 0x4D, down = 0x50;
+inline constexpr uint8_t esc = 0x01, one = 0x02, two = 0x03, ctrl = 0x1D, j = 0x24, alt = 0x38, up = 0x48, left = 0x4B,
+                         right = 0x4D, down = 0x50;
 inline constexpr uint8_t release = 0x80;
-} // namespace key
+}  // namespace key
 
 struct Game : FrameObserver {
     HeadlessMachine machine;
@@ -28,8 +28,8 @@ struct Game : FrameObserver {
     // Called after every frame with its number, when set.
     std::function<void(int frame)> onFrame;
 
-    explicit Game(double clock = 36000.0, std::vector<uint8_t> titleKey = {0x1C, 0x9C}, double dt = 1.0 / 70.0)
-        : machine(clock, dt, std::move(titleKey))
+    explicit Game(double clock = 36000.0, std::vector<uint8_t> titleKey = {0x1C, 0x9C}, double dt = 1.0 / 70.0) :
+        machine(clock, dt, std::move(titleKey))
     {
         progress = runGame(*state, machine, *this);
     }
@@ -83,4 +83,4 @@ private:
     int lastFrame_ = 0;
 };
 
-} // namespace bf::test
+}  // namespace bf::test

@@ -14,10 +14,8 @@ namespace bf::test {
 class HeadlessMachine : public HeadlessHost, public Machine {
 public:
     explicit HeadlessMachine(double clockStart = 36000.0, double dt = 1.0 / 70.0,
-                             std::vector<uint8_t> titleKey = {ENTER_KEY.begin(), ENTER_KEY.end()},
-                             std::vector<ScriptedKeys> script = {})
-        : HeadlessHost(clockStart, dt, std::move(titleKey), std::move(script)),
-          Machine(static_cast<HeadlessHost&>(*this))
+        std::vector<uint8_t> titleKey = {ENTER_KEY.begin(), ENTER_KEY.end()}, std::vector<ScriptedKeys> script = {}) :
+        HeadlessHost(clockStart, dt, std::move(titleKey), std::move(script)), Machine(static_cast<HeadlessHost&>(*this))
     {
     }
 
@@ -27,4 +25,4 @@ public:
     using Machine::tone;
 };
 
-} // namespace bf::test
+}  // namespace bf::test

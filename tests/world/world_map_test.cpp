@@ -1,8 +1,8 @@
 #include "world/world_map.h"
 
 #include "core/game_state.h"
-#include "core/numbers.h"
 #include "core/level_data.h"
+#include "core/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +101,4 @@ TEST(WorldMap, WithoutTheTrapAShortRowEndsTheLoad)
     EXPECT_THROW(bf::loadWorldMap(*state), bf::RunError);
 }
 
-} // namespace
+}  // namespace
