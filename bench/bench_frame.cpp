@@ -32,8 +32,9 @@ void BM_WholeFrameBusyScene(benchmark::State& bench)
     state->playerY = 26.5f;
     state->playerAngle = 740.0f;
     for (int e = 0; e < bf::GameState::ENEMY_COUNT; ++e) {
+        const int row = e / 5;
         state->Enemy[e].x = 6.5f + float(e % 5) * 1.5f;
-        state->Enemy[e].y = 25.5f + float(e / 5);
+        state->Enemy[e].y = 25.5f + float(row);
     }
     for (auto _ : bench) {
         frames.last = progress.framesCompleted + 1;

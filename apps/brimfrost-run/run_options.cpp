@@ -100,7 +100,8 @@ bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, st
         ScriptedKeys entry;
         std::string problem;
         if (!parseInputLine(line, previousFrame, entry, problem)) {
-            error = file + ":" + std::to_string(lineNumber) + ": " + problem;
+            error = file;
+            error += ":" + std::to_string(lineNumber) + ": " + problem;
             return false;
         }
         if (entry.frame == 0)
@@ -126,8 +127,8 @@ std::optional<std::vector<uint8_t>> titleKeyBytes(const std::string& key)
         return std::nullopt;
     const uint8_t release = uint8_t(code | RELEASE);
     if (shifted)
-        return std::vector<uint8_t> {LEFT_SHIFT, code, release, LEFT_SHIFT | RELEASE};
-    return std::vector<uint8_t> {code, release};
+        return std::vector<uint8_t>{LEFT_SHIFT, code, release, LEFT_SHIFT | RELEASE};
+    return std::vector<uint8_t>{code, release};
 }
 
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -182,7 +183,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& argume
                 return std::nullopt;
         } else if (option == "--shot" || option == "--state") {
             if (!parseFrameOutput(value, output)) {
-                error = option + " needs N:FILE or end:FILE, not '" + value + "'";
+                error = option;
+                error += " needs N:FILE or end:FILE, not '" + value + "'";
                 return std::nullopt;
             }
             (option == "--shot" ? options.shots : options.states).push_back(output);

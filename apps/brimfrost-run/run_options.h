@@ -21,7 +21,7 @@ struct RunOptions {
     int frames = 1;
     double clock = 36000.0;
     double dt = 1.0 / 70.0;
-    std::vector<uint8_t> titleKeyBytes {0x1C, 0x9C};
+    std::vector<uint8_t> titleKeyBytes{0x1C, 0x9C};
     std::vector<ScriptedKeys> input;
     std::vector<FrameOutput> shots;
     std::vector<FrameOutput> states;

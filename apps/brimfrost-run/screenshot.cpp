@@ -16,7 +16,7 @@ constexpr int HEIGHT = 200;
 bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, std::string& error)
 {
     // An indexed image with the palette as its colour map keeps the file small and exact.
-    std::vector<png_byte> colourMap(256 * 3);
+    std::vector<png_byte> colourMap(std::size_t{256} * 3);
     for (int i = 0; i < 256; ++i) {
         const Rgb c = vgaColour(i);
         colourMap[std::size_t(i) * 3] = c.r;
@@ -24,13 +24,13 @@ bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, st
         colourMap[std::size_t(i) * 3 + 2] = c.b;
     }
 
-    png_image image {};
+    png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = WIDTH;
     image.height = HEIGHT;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 256;
-    if (video.size() < std::size_t(WIDTH * HEIGHT)) {
+    if (video.size() < std::size_t{WIDTH} * HEIGHT) {
         error = file + ": the screen is not 320 x 200";
         return false;
     }

@@ -23,7 +23,7 @@ struct AnyVisit {
 template <class T>
 concept WithFields = requires(const T& fields)
 {
-    visitFields(fields, AnyVisit {});
+    visitFields(fields, AnyVisit{});
 };
 
 Json toJson(const std::string_view& text) { return std::string(text); }
@@ -119,7 +119,7 @@ template <WithFields Record>
 Json toJson(const Record& record)
 {
     Json object = Json::object();
-    visitFields(record, FieldWriter {object});
+    visitFields(record, FieldWriter{object});
     return object;
 }
 
@@ -129,8 +129,8 @@ Json stateJson(const GameState& state, const Console& screen, int frame)
 {
     Json j;
     j["frame"] = frame;
-    visitConstants(FieldWriter {j});
-    visitFields(state, FieldWriter {j});
+    visitConstants(FieldWriter{j});
+    visitFields(state, FieldWriter{j});
 
     Json rows = Json::array();
     for (int row = 1; row <= screen.rows(); ++row)

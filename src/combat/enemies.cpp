@@ -63,7 +63,7 @@ void updateEnemies(GameState& state, Machine& machine)
 {
     // Worked out in double and then stored as a single, so damp is the single nearest to the
     // true power; the single-precision pow is a unit off now and then.
-    const float damp = static_cast<float>(std::pow(double {0.8f}, double {state.frameTicks}));
+    const float damp = static_cast<float>(std::pow(double{0.8f}, double{state.frameTicks}));
     const float jitter = std::sqrt(state.frameTime) * 6.0f;
     const bool marking = state.framesCounted % 2 == 0;
     for (int e = 0; e < GameState::ENEMY_COUNT; ++e) {

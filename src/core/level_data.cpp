@@ -77,7 +77,7 @@ constexpr int digitValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 // Reads the data lines into items at compile time; a malformed line stops the compilation.
 constexpr std::array<LevelItem, ITEM_COUNT> parseDataLines()
 {
-    std::array<LevelItem, ITEM_COUNT> items {};
+    std::array<LevelItem, ITEM_COUNT> items{};
     int count = 0;
     for (std::string_view line : DATA_LINES) {
         std::size_t at = 0;

@@ -44,7 +44,7 @@ private:
         if (index < 0 || index >= N)
             raiseRunError("Subscript out of range");
     }
-    std::array<T, N> items_ {};
+    std::array<T, N> items_{};
 };
 
 // A table of two indices, (column 0 to W - 1, row 0 to H - 1).
@@ -57,12 +57,12 @@ public:
     T& operator()(int x, int y)
     {
         check(x, y);
-        return items_[static_cast<std::size_t>(x * H + y)];
+        return items_[static_cast<std::size_t>(x) * H + static_cast<std::size_t>(y)];
     }
     const T& operator()(int x, int y) const
     {
         check(x, y);
-        return items_[static_cast<std::size_t>(x * H + y)];
+        return items_[static_cast<std::size_t>(x) * H + static_cast<std::size_t>(y)];
     }
     bool contains(int x, int y) const { return x >= 0 && x < W && y >= 0 && y < H; }
     void fill(const T& value) { items_.fill(value); }
@@ -73,7 +73,7 @@ private:
         if (x < 0 || x >= W || y < 0 || y >= H)
             raiseRunError("Subscript out of range");
     }
-    std::array<T, static_cast<std::size_t>(W* H)> items_ {};
+    std::array<T, static_cast<std::size_t>(W* H)> items_{};
 };
 
 // A table of three indices, (a 0 to A - 1, b 0 to B - 1, c 0 to C - 1).
@@ -83,12 +83,14 @@ public:
     T& operator()(int a, int b, int c)
     {
         check(a, b, c);
-        return items_[static_cast<std::size_t>((a * B + b) * C + c)];
+        return items_[(static_cast<std::size_t>(a) * B + static_cast<std::size_t>(b)) * C +
+            static_cast<std::size_t>(c)];
     }
     const T& operator()(int a, int b, int c) const
     {
         check(a, b, c);
-        return items_[static_cast<std::size_t>((a * B + b) * C + c)];
+        return items_[(static_cast<std::size_t>(a) * B + static_cast<std::size_t>(b)) * C +
+            static_cast<std::size_t>(c)];
     }
 
 private:
@@ -97,7 +99,7 @@ private:
         if (a < 0 || a >= A || b < 0 || b >= B || c < 0 || c >= C)
             raiseRunError("Subscript out of range");
     }
-    std::array<T, static_cast<std::size_t>(A* B* C)> items_ {};
+    std::array<T, static_cast<std::size_t>(A* B* C)> items_{};
 };
 
 }  // namespace bf

@@ -81,7 +81,7 @@ void integrate(GameState& state)
     state.playerAngle = static_cast<float>(roundToInt32(state.playerAngle + state.turnRate * t) % 1800);
     // The power is worked out in double and only then stored as a single, so the factor is the
     // single nearest to the true power; the single-precision exp2 is a unit off now and then.
-    const float damping = static_cast<float>(std::exp2(-double {state.frameTicks}));
+    const float damping = static_cast<float>(std::exp2(-double{state.frameTicks}));
     state.velocityX *= damping;
     state.velocityY *= damping;
     state.turnRate *= damping;

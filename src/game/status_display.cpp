@@ -18,9 +18,9 @@ void drawHealthBar(GameState& state)
     // The 16-bit product overflows below health -102 (many fireballs in one frame); each failing
     // end then stays 0, which draws the bar all red.
     int16_t colouredEnd =
-        guardedValue(state, int16_t {0}, [&] { return roundToInt16(toInt16(state.health * 319) / 100.0f); });
-    int16_t redStart =
-        guardedValue(state, int16_t {0}, [&] { return roundToInt16(toInt16(state.health * 319) / 100.0f + 1.0f); });
+        guardedValue(state, int16_t{0}, [&] { return roundToInt16(toInt16(int64_t{state.health} * 319) / 100.0f); });
+    int16_t redStart = guardedValue(
+        state, int16_t{0}, [&] { return roundToInt16(toInt16(int64_t{state.health} * 319) / 100.0f + 1.0f); });
     const int16_t colour = toInt16(state.cheat * 14 + 1);
     for (int16_t row = 194; row <= 199; ++row) {
         int16_t left = 0;

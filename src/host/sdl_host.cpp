@@ -48,7 +48,7 @@ SDL_Rect fourByThreeArea(int width, int height)
         areaHeight = height;
         areaWidth = height * 4 / 3;
     }
-    return SDL_Rect {(width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight};
+    return SDL_Rect{(width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight};
 }
 
 SDL_Texture* createScreenTexture(SDL_Renderer* renderer, int width, int height)
@@ -77,7 +77,7 @@ bool SdlHost::open(std::string& whyNot)
     for (int index = 0; index < 256; ++index) {
         const Rgb colour = vgaColour(index);
         palette_[static_cast<std::size_t>(index)] =
-            0xFF000000u | (uint32_t {colour.r} << 16) | (uint32_t {colour.g} << 8) | colour.b;
+            0xFF000000u | (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
     }
 
     SDL_SetMainReady();
@@ -132,12 +132,12 @@ void SdlHost::openAudio()
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
     audioStarted_ = true;
-    SDL_AudioSpec wanted {};
+    SDL_AudioSpec wanted{};
     wanted.freq = AUDIO_RATE;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 512;
-    SDL_AudioSpec obtained {};
+    SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the device takes.
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (audioDevice_ == 0)
@@ -180,7 +180,7 @@ float SdlHost::clock()
     using namespace std::chrono;
     const system_clock::time_point now = system_clock::now();
     const std::time_t wholeSeconds = system_clock::to_time_t(now);
-    std::tm local {};
+    std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &wholeSeconds);
 #else
@@ -219,14 +219,14 @@ void SdlHost::tone(int frequency, int ticks)
     // Frequencies the samples cannot carry would only alias; they are beyond hearing anyway.
     const bool audible = frequency > 0 && frequency < rate / 2;
     constexpr int64_t CHUNK = 2048;
-    std::array<int16_t, CHUNK> chunk {};
+    std::array<int16_t, CHUNK> chunk{};
     for (int64_t first = 0; first < sampleCount; first += CHUNK) {
         const int64_t count = std::min(CHUNK, sampleCount - first);
         for (int64_t i = 0; i < count; ++i) {
             // Which half period of the wave sample first + i falls in.
             const int64_t halfPeriod = (first + i) * 2 * frequency / rate;
             const int16_t level = halfPeriod % 2 == 0 ? TONE_AMPLITUDE : -TONE_AMPLITUDE;
-            chunk[static_cast<std::size_t>(i)] = audible ? level : int16_t {0};
+            chunk[static_cast<std::size_t>(i)] = audible ? level : int16_t{0};
         }
         SDL_QueueAudio(audioDevice_, chunk.data(), static_cast<Uint32>(count * 2));
     }
@@ -323,8 +323,8 @@ void SdlHost::drawGraphics(const Screen& screen)
         return;
     const std::span<const uint8_t> video = screen.pixels;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* source = video.data() + y * SCREEN_WIDTH;
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+        const uint8_t* source = video.data() + static_cast<std::ptrdiff_t>(y) * SCREEN_WIDTH;
         for (int x = 0; x < SCREEN_WIDTH; ++x)
             row[x] = palette_[source[x]];
     }
@@ -348,9 +348,9 @@ void SdlHost::drawText(const Screen& screen)
             const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
             const auto& glyph = font[character];
             for (int line = 0; line < GLYPH_HEIGHT; ++line) {
-                auto* target =
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (row * GLYPH_HEIGHT + line) * pitch) +
-                    column * GLYPH_WIDTH;
+                auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                   static_cast<std::ptrdiff_t>(row * GLYPH_HEIGHT + line) * pitch) +
+                    static_cast<std::ptrdiff_t>(column) * GLYPH_WIDTH;
                 const uint8_t bits = glyph[static_cast<std::size_t>(line)];
                 for (int x = 0; x < GLYPH_WIDTH; ++x)
                     target[x] = (bits & (0x80 >> x)) != 0 ? ink : paper;

@@ -65,15 +65,15 @@ private:
     uint32_t audioDevice_ = 0;  // 0: no device, tones are silent
     int audioRate_ = 0;
 
-    std::array<uint32_t, 256> palette_ {};  // colour index to ARGB
-    Screen screen_;                         // as last presented
-    std::chrono::steady_clock::time_point lastPresent_ {};
-    std::chrono::steady_clock::time_point toneEnd_ {};
+    std::array<uint32_t, 256> palette_{};  // colour index to ARGB
+    Screen screen_;                        // as last presented
+    std::chrono::steady_clock::time_point lastPresent_{};
+    std::chrono::steady_clock::time_point toneEnd_{};
     bool refreshWanted_ = false;
 
     // Key bytes waiting for the machine; a full queue drops further keys, as a keyboard
     // controller's buffer does.
-    std::array<uint8_t, 256> keyBytes_ {};
+    std::array<uint8_t, 256> keyBytes_{};
     std::size_t keyByteCount_ = 0;
 };
 

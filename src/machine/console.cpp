@@ -13,7 +13,7 @@ namespace {
 
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
-constexpr std::size_t SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
+constexpr std::size_t SCREEN_BYTES = std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT;
 constexpr int GRAPHICS_COLUMNS = 40;
 constexpr int GRAPHICS_ROWS = 25;
 constexpr int CELL_SIZE = 8;
@@ -44,7 +44,7 @@ void Console::clearScreen()
 {
     for (auto& line : cells_)
         line.fill(' ');
-    std::fill(video_.begin(), video_.end(), uint8_t {0});
+    std::fill(video_.begin(), video_.end(), uint8_t{0});
     row_ = 0;
     column_ = 0;
 }
@@ -89,7 +89,7 @@ void Console::printNumber(std::string_view format, int32_t value, LineEnd end)
     // The format holds one value: its first run of "#" is the field. Printing stops where a
     // second field would need a second value. Built in a fixed buffer: the status line is
     // printed this way during play.
-    std::array<char, MAX_COLUMNS * MAX_ROWS> text {};
+    std::array<char, std::size_t{MAX_COLUMNS} * MAX_ROWS> text{};
     std::size_t length = 0;
     auto put = [&](char c) {
         if (length < text.size())
@@ -102,7 +102,7 @@ void Console::printNumber(std::string_view format, int32_t value, LineEnd end)
         std::size_t width = 0;
         for (; i < format.size() && format[i] == '#'; ++i)
             ++width;
-        std::array<char, 12> digits {};
+        std::array<char, 12> digits{};
         const auto [digitsEnd, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
         const auto count = static_cast<std::size_t>(digitsEnd - digits.data());
         if (count > width)
@@ -121,7 +121,7 @@ int Console::readPixel(int x, int y) const
 {
     if (!graphicsMode() || x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT)
         return 0;
-    return video_[static_cast<std::size_t>(y * SCREEN_WIDTH + x)];
+    return video_[static_cast<std::size_t>(y) * SCREEN_WIDTH + static_cast<std::size_t>(x)];
 }
 
 char Console::cell(int row, int column) const
@@ -182,9 +182,9 @@ void Console::scrollUp()
         cells_[static_cast<std::size_t>(r - 1)] = cells_[static_cast<std::size_t>(r)];
     cells_[static_cast<std::size_t>(rows_ - 1)].fill(' ');
     if (graphicsMode()) {
-        const std::size_t lineBytes = SCREEN_WIDTH * CELL_SIZE;
+        const std::size_t lineBytes = std::size_t{SCREEN_WIDTH} * CELL_SIZE;
         std::copy(video_.begin() + lineBytes, video_.end(), video_.begin());
-        std::fill(video_.end() - lineBytes, video_.end(), uint8_t {0});
+        std::fill(video_.end() - lineBytes, video_.end(), uint8_t{0});
     }
 }
 
@@ -196,9 +196,11 @@ void Console::drawCell(int row, int column)
     const auto ink = static_cast<uint8_t>(colour_ & 0xFF);
     for (int y = 0; y < CELL_SIZE; ++y) {
         const auto bits = glyph[static_cast<std::size_t>(y)];
-        const auto start = static_cast<std::size_t>((row * CELL_SIZE + y) * SCREEN_WIDTH + column * CELL_SIZE);
+        const std::size_t start =
+            (static_cast<std::size_t>(row) * CELL_SIZE + static_cast<std::size_t>(y)) * SCREEN_WIDTH +
+            static_cast<std::size_t>(column) * CELL_SIZE;
         for (int x = 0; x < CELL_SIZE; ++x)
-            video_[start + static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? ink : uint8_t {0};
+            video_[start + static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? ink : uint8_t{0};
     }
 }
 

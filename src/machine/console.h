@@ -71,7 +71,7 @@ private:
     int column_ = 0;  // from 0
     int colour_ = 7;
     std::span<uint8_t> video_;
-    std::array<std::array<char, MAX_COLUMNS>, MAX_ROWS> cells_ {};
+    std::array<std::array<char, MAX_COLUMNS>, MAX_ROWS> cells_{};
 };
 
 }  // namespace bf

@@ -27,7 +27,7 @@ void Machine::showFrame()
 
 void Machine::deliverKeys()
 {
-    std::array<uint8_t, 64> bytes {};
+    std::array<uint8_t, 64> bytes{};
     for (std::size_t count = host_.takeKeyBytes(bytes); count > 0; count = host_.takeKeyBytes(bytes))
         for (std::size_t i = 0; i < count; ++i)
             keyboardByte(bytes[i]);
@@ -36,7 +36,7 @@ void Machine::deliverKeys()
 void Machine::keyboardByte(uint8_t byte)
 {
     const FarAddress routine = memory_.interruptVector(KEYBOARD_INTERRUPT);
-    if (routine == FarAddress {BIOS_KEYBOARD_SEGMENT, BIOS_KEYBOARD_OFFSET})
+    if (routine == FarAddress{BIOS_KEYBOARD_SEGMENT, BIOS_KEYBOARD_OFFSET})
         systemKeyboard_.byte(byte);
     else
         runKeyboardRoutine(memory_, routine, byte);

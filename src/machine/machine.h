@@ -63,7 +63,7 @@ public:
 private:
     Host& host_;
     RealModeMemory memory_;
-    std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> video_ {};
+    std::array<uint8_t, std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT> video_{};
     Console console_;
     RandomGenerator random_;
     SystemKeyboard systemKeyboard_;

@@ -61,7 +61,7 @@ void loadMachineCode(GameState& state, Machine& machine)
     int32_t position = 0;
     for (int32_t value = readLevelInteger(state); value >= 0; value = readLevelInteger(state)) {
         memory.poke(HANDLER_STORE_SEGMENT, segmentOffset(position), byteValue(value & 0xFF));
-        position = toInt32(int64_t {position} + 1);
+        position = toInt32(int64_t{position} + 1);
     }
 
     // The interrupt routine finds KeyTable through these four bytes: segment, then offset.

@@ -67,7 +67,7 @@ std::span<std::byte> RealModeMemory::resolve(uint16_t segment, uint16_t offset, 
     if (static_cast<std::size_t>(offset) + count > 0x10000)
         return {};
     const std::span<std::byte> bytes = mappedFrom(segment, offset, count);
-    return bytes.size() == count ? bytes : std::span<std::byte> {};
+    return bytes.size() == count ? bytes : std::span<std::byte>{};
 }
 
 uint8_t RealModeMemory::peek(uint16_t segment, uint16_t offset)

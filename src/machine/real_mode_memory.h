@@ -62,8 +62,8 @@ private:
     // that holds the address; empty where it is unmapped.
     std::span<std::byte> mappedFrom(uint16_t segment, uint16_t offset, std::size_t limit);
 
-    std::array<std::byte, 1024> vectorTable_ {};
-    std::array<Block, 8> blocks_ {};
+    std::array<std::byte, 1024> vectorTable_{};
+    std::array<Block, 8> blocks_{};
     int blockCount_ = 0;
 };
 

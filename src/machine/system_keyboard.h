@@ -20,7 +20,7 @@ public:
     bool takeCharacter(char& character);
 
 private:
-    std::array<char, 16> typed_ {};
+    std::array<char, 16> typed_{};
     int typedCount_ = 0;
     bool leftShiftHeld_ = false;
     bool rightShiftHeld_ = false;

@@ -74,7 +74,7 @@ int16_t enemyBoxColour(const GameState& state, int n, const FigureBox& box)
     switch (box.paint) {
     case Paint::Own: return toInt16(n);
     case Paint::Figure: return state.FigureColours[box.colour];
-    case Paint::Skin: return n == GameState::ROBOT ? int16_t {7} : state.FigureColours[1];
+    case Paint::Skin: return n == GameState::ROBOT ? int16_t{7} : state.FigureColours[1];
     case Paint::Fixed: break;
     }
     return box.colour;

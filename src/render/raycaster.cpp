@@ -131,7 +131,7 @@ void drawNearTexture(GameState& state, int wordColumn, int16_t halfHeight, int t
     const int top = 100 - halfHeight;
     const int rowsPerTexel = (halfHeight + 4) / 32;
     for (int texelRow = 0; texelRow < 64; ++texelRow) {
-        int16_t first = toInt16(top + toInt32(int32_t {halfHeight} * texelRow) / 32);
+        int16_t first = toInt16(top + toInt32(int64_t{halfHeight} * texelRow) / 32);
         int16_t last = toInt16(first + rowsPerTexel);
         if (first < 8)
             first = 8;

@@ -24,7 +24,7 @@ void loadWorldMap(GameState& state)
 {
     for (int y = 0; y < GameState::MAP_ROWS; ++y) {
         // A row that cannot be read stays empty, so its cells keep their 0.
-        const std::string_view row = guardedValue(state, std::string_view {}, [&] { return readLevelText(state); });
+        const std::string_view row = guardedValue(state, std::string_view{}, [&] { return readLevelText(state); });
         for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
             guarded(state, [&] { state.WorldMap(x, y) = toInt16(characterCode(row, x + 1) - 48); });
     }

@@ -162,7 +162,7 @@ TEST(Enemies, ContactPushesEnemyAndPlayerApart)
 
 TEST(Enemies, MapMarksOnlyInFramesWithAnEvenCount)
 {
-    for (int16_t frames : {int16_t {3}, int16_t {4}}) {
+    for (int16_t frames : {int16_t{3}, int16_t{4}}) {
         SCOPED_TRACE(frames);
         auto state = test::openBox(0.0f);
         test::HeadlessMachine machine;

@@ -35,7 +35,7 @@ TEST(FireballLaunch, ALivingEnemyThrowsAtTheViewerWithItsThirdRandomNumber)
     test::HeadlessMachine machine;
     test::HeadlessMachine twin;
     // 3 across and 4 down from the viewer: bearing 265, thrown along 1165 (233 degrees).
-    state->Enemy[6] = EnemyRecord {.health = 100, .x = 13.5f, .y = 14.5f};
+    state->Enemy[6] = EnemyRecord{.health = 100, .x = 13.5f, .y = 14.5f};
     updateEnemies(*state, machine);
 
     const FireballRecord& ball = state->Fireball[6];
@@ -75,7 +75,7 @@ TEST(FireballLaunch, ThrownNextToThePlayerItFliesAndHitsInItsLaunchFrame)
 {
     auto state = test::openBox();
     test::HeadlessMachine machine;
-    state->Enemy[4] = EnemyRecord {.health = 100, .x = 10.9f, .y = 10.5f};
+    state->Enemy[4] = EnemyRecord{.health = 100, .x = 10.9f, .y = 10.5f};
     updateEnemies(*state, machine);
     const FireballRecord& ball = state->Fireball[4];
     EXPECT_FLOAT_EQ(ball.x, state->Enemy[4].x + ball.vx * FRAME_TIME);

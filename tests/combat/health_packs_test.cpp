@@ -16,7 +16,7 @@ std::unique_ptr<GameState> packsInPlace()
     auto state = std::make_unique<GameState>();
     const float places[3][2] = {{16.0f, 26.0f}, {18.0f, 21.5f}, {56.0f, 26.0f}};
     for (int p = 0; p < GameState::PACK_COUNT; ++p)
-        state->HealthPack[p] = HealthPackRecord {.present = 1, .x = places[p][0], .y = places[p][1]};
+        state->HealthPack[p] = HealthPackRecord{.present = 1, .x = places[p][0], .y = places[p][1]};
     state->viewX = state->playerX = 20.5f;
     state->viewY = state->playerY = 5.5f;
     state->health = 100;

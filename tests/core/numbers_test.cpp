@@ -18,7 +18,7 @@ TEST(Numbers, RoundingSendsHalvesToTheEvenNeighbour)
         double value;
         int expected;
     };
-    for (Case c : {Case {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {159.5, 160}, {160.5, 160},
+    for (Case c : {Case{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {159.5, 160}, {160.5, 160},
              {-0.4, 0}, {32767.4, 32767}, {-32768.5, -32768}}) {
         EXPECT_EQ(roundToInt16(c.value), c.expected) << c.value;
         EXPECT_EQ(roundToInt32(c.value), c.expected) << c.value;

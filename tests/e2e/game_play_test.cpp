@@ -162,8 +162,9 @@ TEST(GamePlay, FireballsWearTheHealthDownUntilTheGameIsLost)
     Game game;
     // Every enemy a few cells west of the player in the open hall.
     for (int e = 0; e < GameState::ENEMY_COUNT; ++e) {
+        const int row = e / 5;
         game.s().Enemy[e].x = 8.5f + float(e % 5);
-        game.s().Enemy[e].y = 25.5f + float(e / 5);
+        game.s().Enemy[e].y = 25.5f + float(row);
     }
     int16_t lowest = 100;
     game.onFrame = [&](int) { lowest = std::min(lowest, game.s().health); };

@@ -114,7 +114,7 @@ TEST_F(RunnerTest, BadOptionsAndInputFilesStopTheRunBeforeTheGameStarts)
         std::string arguments;
         std::string message;
     };
-    for (const Case& c : {Case {"--frames x", "--frames"}, {"--frames 0", "--frames"}, {"--clock 90000", "--clock"},
+    for (const Case& c : {Case{"--frames x", "--frames"}, {"--frames 0", "--frames"}, {"--clock 90000", "--clock"},
              {"--dt 0", "--dt"}, {"--title-key shift", "--title-key"}, {"--bogus", "unknown option '--bogus'"},
              {"--shot a.png", "--shot"}, {"--state x:s.json", "--state"}, {"--frames", "--frames needs a value"},
              {"--input missing.txt", "missing.txt"}, {"--input bad-byte.txt", "bad-byte.txt:3:"},

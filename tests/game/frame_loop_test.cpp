@@ -82,7 +82,7 @@ private:
 // Plays frames on a stepped clock and reports frameTime after each.
 struct TimedGame : FrameObserver {
     SteppedClock host;
-    Machine machine {host};
+    Machine machine{host};
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
     std::vector<float> frameTimes;
     int frames;

@@ -38,7 +38,7 @@ protected:
     void hold(int scanCode) { state->KeyTable[scanCode] = 1; }
 
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
-    test::HeadlessMachine machine {36000.0, 1.0 / 70.0};
+    test::HeadlessMachine machine{36000.0, 1.0 / 70.0};
 };
 
 TEST_F(PlayerMovement, ArrowsTurnAndAccelerate)

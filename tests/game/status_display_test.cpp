@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         for (int colour = 0; colour < 128; ++colour) {
-            state->ColourHighWord[colour] = toInt16(colour * 256);
-            state->ColourPairWord[colour] = toInt16(colour * 257);
+            state->ColourHighWord[colour] = toInt16(int64_t{colour} * 256);
+            state->ColourPairWord[colour] = toInt16(int64_t{colour} * 257);
         }
     }
 
@@ -79,7 +79,7 @@ TEST_F(StatusDisplay, HealthBarBeyondTheSixteenBitProductIsAllRed)
 {
     // Below -102 the product health x 319 no longer fits in 16 bits.
     state->errorTrapInstalled = 1;
-    for (int16_t health : {int16_t {-103}, int16_t {-500}}) {
+    for (int16_t health : {int16_t{-103}, int16_t{-500}}) {
         state->FrameBuffer.fill(0);
         state->health = health;
         state->cheat = 1;

@@ -14,7 +14,7 @@ namespace {
 // Shows a picture of the graphics mode, as the end of a frame does.
 void showPicture(HeadlessHost& host)
 {
-    const std::array<uint8_t, 64000> pixels {};
+    const std::array<uint8_t, 64000> pixels{};
     const Console text;
     host.present({true, pixels, &text});
 }
@@ -88,7 +88,7 @@ TEST(HeadlessHostTest, TheTitleKeyEndsTheKeyWaitAtOnce)
 TEST(HeadlessHostTest, ScriptedBytesArriveWhenTheirFrameStarts)
 {
     HeadlessHost host(36000.0, 1.0 / 70.0, {}, {{2, {0x48}}, {2, {0xE0, 0x1D}}, {5, {0xC8}}});
-    std::array<uint8_t, 8> bytes {};
+    std::array<uint8_t, 8> bytes{};
     host.startFrame(1);
     EXPECT_EQ(host.takeKeyBytes(bytes), 0u);
     host.startFrame(2);
@@ -100,7 +100,7 @@ TEST(HeadlessHostTest, ScriptedBytesArriveWhenTheirFrameStarts)
 
     // Frames that start later deliver every line due by then, taken a few bytes at a time.
     host.startFrame(7);
-    std::array<uint8_t, 1> one {};
+    std::array<uint8_t, 1> one{};
     ASSERT_EQ(host.takeKeyBytes(one), 1u);
     EXPECT_EQ(one[0], 0xC8);
     EXPECT_EQ(host.takeKeyBytes(one), 0u);

@@ -183,7 +183,7 @@ protected:
         return (font8x8()[character][static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
     }
 
-    std::array<uint8_t, 64000> video {};
+    std::array<uint8_t, 64000> video{};
     Console console;
 };
 

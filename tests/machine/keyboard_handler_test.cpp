@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr bf::FarAddress SYSTEM_ROUTINE {bf::BIOS_KEYBOARD_SEGMENT, bf::BIOS_KEYBOARD_OFFSET};
-constexpr bf::FarAddress GAME_ROUTINE {bf::HANDLER_STORE_SEGMENT, bf::KEYBOARD_ROUTINE_OFFSET};
+constexpr bf::FarAddress SYSTEM_ROUTINE{bf::BIOS_KEYBOARD_SEGMENT, bf::BIOS_KEYBOARD_OFFSET};
+constexpr bf::FarAddress GAME_ROUTINE{bf::HANDLER_STORE_SEGMENT, bf::KEYBOARD_ROUTINE_OFFSET};
 
 class Keyboard : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
     char typed() { return machine.waitForKey(); }
 
     std::unique_ptr<bf::GameState> state = std::make_unique<bf::GameState>();
-    bf::test::HeadlessMachine machine {36000.0, 1.0 / 70.0, {}};
+    bf::test::HeadlessMachine machine{36000.0, 1.0 / 70.0, {}};
 };
 
 TEST_F(Keyboard, InstallSavesTheVectorAndRemoveRestoresIt)
@@ -55,7 +55,7 @@ TEST_F(Keyboard, InstallSavesTheVectorAndRemoveRestoresIt)
 
 TEST_F(Keyboard, WhateverVectorWasThereComesBack)
 {
-    const bf::FarAddress other {0x1234, 0xABCD};
+    const bf::FarAddress other{0x1234, 0xABCD};
     machine.memory().setInterruptVector(9, other);
     bf::keyboardOn(*state, machine);
     EXPECT_EQ(vector(), GAME_ROUTINE);

@@ -26,9 +26,9 @@ protected:
     }
 
     RealModeMemory memory;
-    std::array<uint8_t, 258> block {};
-    std::array<int16_t, 129> table {};
-    FarAddress entry {HANDLER_STORE_SEGMENT, KEYBOARD_ROUTINE_OFFSET};
+    std::array<uint8_t, 258> block{};
+    std::array<int16_t, 129> table{};
+    FarAddress entry{HANDLER_STORE_SEGMENT, KEYBOARD_ROUTINE_OFFSET};
 };
 
 TEST_F(KeyboardRoutineTest, PressWritesOneAndReleaseWritesZero)

@@ -55,7 +55,7 @@ public:
 // A machine on a scripted host.
 struct Scripted {
     ScriptedHost host;
-    Machine machine {host};
+    Machine machine{host};
 };
 
 TEST(MachineTest, GraphicsModeClearsVideoAndSwitchesTheConsole)
@@ -114,26 +114,26 @@ TEST_P(SystemKeyboardTest, KeyBytesTypeCharacters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SystemKeyboardTest,
-    ::testing::Values(TypedCase {{0x39, 0xB9}, " "},  // space
-        TypedCase {{0x2A, 0xAA}, ""},                 // a shift key alone
-        TypedCase {{0x1D, 0x9D, 0x38, 0xB8}, ""},     // Ctrl and Alt alone
-        TypedCase {{0xE0, 0x1D, 0xE0, 0x9D}, ""},     // right Ctrl
-        TypedCase {{0x1E, 0x9E, 0x2A, 0x1E, 0x9E, 0xAA, 0x1E}, "aAa"},
-        TypedCase {{0x36, 0x02, 0x82, 0xB6, 0x02}, "!1"},                                            // right shift
-        TypedCase {{0x3A, 0xBA, 0x10, 0x2A, 0x10, 0xAA}, "Qq"},                                      // Caps Lock
-        TypedCase {{0x01, 0x0E, 0x0F}, "\x1b\b\t"}, TypedCase {{0x48, 0xC8}, std::string(1, '\0')},  // keypad Up
-        TypedCase {{0xE0, 0x48, 0xE0, 0xC8}, std::string(1, '\0')},                                  // grey Up
-        TypedCase {{0x3B}, std::string(1, '\0')},                                                    // F1
-        TypedCase {{0xE0, 0x2A, 0xE0, 0x48}, std::string(1, '\0')},  // fake shift before a grey key
-        TypedCase {{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, ""},        // Pause
-        TypedCase {{0x0C, 0x0D, 0x1A, 0x1B, 0x27, 0x28, 0x29, 0x2B, 0x33, 0x34, 0x35}, "-=[];'`\\,./"}));
+    ::testing::Values(TypedCase{{0x39, 0xB9}, " "},  // space
+        TypedCase{{0x2A, 0xAA}, ""},                 // a shift key alone
+        TypedCase{{0x1D, 0x9D, 0x38, 0xB8}, ""},     // Ctrl and Alt alone
+        TypedCase{{0xE0, 0x1D, 0xE0, 0x9D}, ""},     // right Ctrl
+        TypedCase{{0x1E, 0x9E, 0x2A, 0x1E, 0x9E, 0xAA, 0x1E}, "aAa"},
+        TypedCase{{0x36, 0x02, 0x82, 0xB6, 0x02}, "!1"},                                           // right shift
+        TypedCase{{0x3A, 0xBA, 0x10, 0x2A, 0x10, 0xAA}, "Qq"},                                     // Caps Lock
+        TypedCase{{0x01, 0x0E, 0x0F}, "\x1b\b\t"}, TypedCase{{0x48, 0xC8}, std::string(1, '\0')},  // keypad Up
+        TypedCase{{0xE0, 0x48, 0xE0, 0xC8}, std::string(1, '\0')},                                 // grey Up
+        TypedCase{{0x3B}, std::string(1, '\0')},                                                   // F1
+        TypedCase{{0xE0, 0x2A, 0xE0, 0x48}, std::string(1, '\0')},  // fake shift before a grey key
+        TypedCase{{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, ""},        // Pause
+        TypedCase{{0x0C, 0x0D, 0x1A, 0x1B, 0x27, 0x28, 0x29, 0x2B, 0x33, 0x34, 0x35}, "-=[];'`\\,./"}));
 
 TEST(MachineTest, KeyBytesReachTheRoutineInterruptNinePointsAt)
 {
     Scripted pc;
     Machine& machine = pc.machine;
-    std::array<uint8_t, 258> block {};
-    std::array<int16_t, 129> table {};
+    std::array<uint8_t, 258> block{};
+    std::array<int16_t, 129> table{};
     RealModeMemory& memory = machine.memory();
     memory.mapSegment(HANDLER_STORE_SEGMENT, std::as_writable_bytes(std::span(block)));
     memory.mapSegment(KEY_TABLE_SEGMENT, std::as_writable_bytes(std::span(table)));
@@ -199,7 +199,7 @@ TEST(MachineTest, TheKeyThatTypesACharacter)
         bool shifted;
     };
     for (const Case& k :
-        {Case {'a', true, 0x1E, false}, {'A', true, 0x1E, true}, {' ', true, 0x39, false}, {'\r', true, 0x1C, false},
+        {Case{'a', true, 0x1E, false}, {'A', true, 0x1E, true}, {' ', true, 0x39, false}, {'\r', true, 0x1C, false},
             {'?', true, 0x35, true}, {'1', true, 0x02, false}, {'\xff', false, 0, false}, {'\x01', false, 0, false}}) {
         uint8_t code = 0;
         bool shifted = false;

@@ -18,8 +18,8 @@ protected:
     uint8_t at(const std::array<std::byte, 64>& bytes, std::size_t i) { return static_cast<uint8_t>(bytes[i]); }
 
     RealModeMemory memory;
-    std::array<std::byte, 64> block {};
-    std::array<std::byte, 64> other {};
+    std::array<std::byte, 64> block{};
+    std::array<std::byte, 64> other{};
 };
 
 TEST_F(RealModeMemoryTest, ResolvesRangesInsideMappedBlocksOnly)
@@ -52,7 +52,7 @@ TEST_F(RealModeMemoryTest, PeekAndPokeBytesAndLittleEndianWords)
 
 TEST_F(RealModeMemoryTest, LaterMapOfASegmentReplacesTheBlock)
 {
-    std::array<std::byte, 4> replacement {};
+    std::array<std::byte, 4> replacement{};
     memory.mapSegment(0x1000, replacement);
     memory.poke(0x1000, 1, 9);
     EXPECT_EQ(static_cast<uint8_t>(replacement[1]), 9);
@@ -62,15 +62,15 @@ TEST_F(RealModeMemoryTest, LaterMapOfASegmentReplacesTheBlock)
 
 TEST_F(RealModeMemoryTest, InterruptNineStartsAtTheSystemRoutine)
 {
-    const FarAddress system {BIOS_KEYBOARD_SEGMENT, BIOS_KEYBOARD_OFFSET};
+    const FarAddress system{BIOS_KEYBOARD_SEGMENT, BIOS_KEYBOARD_OFFSET};
     EXPECT_EQ(memory.interruptVector(9), system);
     // Offset word at 0000:0024, segment word at 0000:0026.
     EXPECT_EQ(memory.peekWord(0, 0x24), BIOS_KEYBOARD_OFFSET);
     EXPECT_EQ(memory.peekWord(0, 0x26), BIOS_KEYBOARD_SEGMENT);
-    EXPECT_EQ(memory.interruptVector(8), (FarAddress {0, 0}));
+    EXPECT_EQ(memory.interruptVector(8), (FarAddress{0, 0}));
 
     memory.setInterruptVector(9, {0x1000, 86});
-    EXPECT_EQ(memory.interruptVector(9), (FarAddress {0x1000, 86}));
+    EXPECT_EQ(memory.interruptVector(9), (FarAddress{0x1000, 86}));
     EXPECT_EQ(memory.peek(0, 0x24), 86);
     EXPECT_EQ(memory.peekWord(0, 0x26), 0x1000);
     EXPECT_EQ(memory.resolve(0, 0, 1024).size(), 1024u);
@@ -85,7 +85,7 @@ TEST_F(RealModeMemoryTest, MovesBytesBetweenBlocks)
     for (std::size_t i = 0; i < other.size(); ++i)
         EXPECT_EQ(at(other, i), i >= 16 && i < 26 ? i - 8 + 1 : 0) << i;
 
-    other.fill(std::byte {0});
+    other.fill(std::byte{0});
     memory.moveBytes(0x1000, 0, 0x2000, 0, 0);
     EXPECT_EQ(at(other, 0), 0);
 }
@@ -93,8 +93,8 @@ TEST_F(RealModeMemoryTest, MovesBytesBetweenBlocks)
 TEST_F(RealModeMemoryTest, MoveGoesFromTheLowestAddressUp)
 {
     // An overlapping move onto the next byte repeats the first byte, as a byte string move does.
-    block[0] = std::byte {5};
-    block[1] = std::byte {6};
+    block[0] = std::byte{5};
+    block[1] = std::byte{6};
     memory.moveBytes(0x1000, 0, 0x1000, 1, 6);
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(at(block, i), 5) << i;
@@ -105,7 +105,7 @@ TEST_F(RealModeMemoryTest, MoveSkipsBytesOutsideMappedMemory)
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<std::byte>(0x80 + i);
     // Source runs past its block: the bytes beyond it are skipped, the target keeps them.
-    other.fill(std::byte {0xAA});
+    other.fill(std::byte{0xAA});
     memory.moveBytes(0x1000, 60, 0x2000, 0, 8);
     EXPECT_EQ(at(other, 3), 0x80 + 63);
     EXPECT_EQ(at(other, 4), 0xAA);

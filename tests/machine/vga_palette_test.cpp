@@ -23,12 +23,12 @@ TEST(VgaPaletteTest, ScalesSixBitsToEightByRoundingToNearest)
 TEST(VgaPaletteTest, KeyColoursOfTheGame)
 {
     const auto& dac = vgaDacPalette();
-    EXPECT_EQ(dac[0], (std::array<uint8_t, 3> {0, 0, 0}));
-    EXPECT_EQ(dac[4], (std::array<uint8_t, 3> {42, 0, 0}));
-    EXPECT_EQ(dac[6], (std::array<uint8_t, 3> {42, 21, 0}));
-    EXPECT_EQ(dac[15], (std::array<uint8_t, 3> {63, 63, 63}));
-    EXPECT_EQ(dac[16], (std::array<uint8_t, 3> {0, 0, 0}));  // black, as the hidden texts need
-    EXPECT_EQ(dac[255], (std::array<uint8_t, 3> {0, 0, 0}));
+    EXPECT_EQ(dac[0], (std::array<uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(dac[4], (std::array<uint8_t, 3>{42, 0, 0}));
+    EXPECT_EQ(dac[6], (std::array<uint8_t, 3>{42, 21, 0}));
+    EXPECT_EQ(dac[15], (std::array<uint8_t, 3>{63, 63, 63}));
+    EXPECT_EQ(dac[16], (std::array<uint8_t, 3>{0, 0, 0}));  // black, as the hidden texts need
+    EXPECT_EQ(dac[255], (std::array<uint8_t, 3>{0, 0, 0}));
     for (const auto& entry : dac)
         for (const uint8_t value : entry)
             EXPECT_LE(value, 63);

@@ -65,7 +65,7 @@ TEST_F(DrawListTest, TiesFollowTheExchangeSort)
     s.DrawList.depth[2] = 7.0f / 512;
     drawObjects(s);
     const std::vector<int> ids = order();
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int> {2, 1, 0, 3}));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int>{2, 1, 0, 3}));
 }
 
 TEST_F(DrawListTest, AnObjectNeverLiveSortsAmongTheNearest)
@@ -106,7 +106,7 @@ TEST_F(DrawListTest, KeysRoundHalvesToEvenAndClampAtSixtyFourCells)
 
     // The clamped objects sort as the farthest, among themselves in exchange-sort order.
     const std::vector<int> ids = order();
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 6), (std::vector<int> {4, 5, 6, 7, 8, 3}));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 6), (std::vector<int>{4, 5, 6, 7, 8, 3}));
     EXPECT_EQ(ids.back(), 9);
 }
 

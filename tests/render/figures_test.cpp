@@ -96,7 +96,7 @@ TEST_F(FiguresTest, BoxRoundsItsEndsAndHidesBehindWallsAtItsOwnDepth)
     int16_t top = 50, bottom = 60;
     // 10.5 and 14.5 round to the even neighbours 10 and 14.
     drawBox(s, 10.5f, top, 14.5f, bottom, 3, 5.0f);
-    EXPECT_EQ(paintedSpans(s), (Spans {{10, {50, 60}}, {12, {50, 60}}, {14, {50, 60}}}));
+    EXPECT_EQ(paintedSpans(s), (Spans{{10, {50, 60}}, {12, {50, 60}}, {14, {50, 60}}}));
     EXPECT_EQ(pixel(s, 12, 55), 3);
 }
 
@@ -124,11 +124,11 @@ TEST_F(FiguresTest, BallShapesBySmallRadius)
     EXPECT_TRUE(paintedSpans(s).empty());
 
     drawBall(s, 100, 50, 1, 7, 1.0f);
-    EXPECT_EQ(paintedSpans(s), (Spans {{100, {49, 51}}}));
+    EXPECT_EQ(paintedSpans(s), (Spans{{100, {49, 51}}}));
 
     s.FrameBuffer.fill(BACKGROUND * 257);
     drawBall(s, 101, 50, 2, 7, 1.0f);
-    EXPECT_EQ(paintedSpans(s), (Spans {{100, {49, 51}}, {101, {48, 52}}, {102, {49, 51}}}));
+    EXPECT_EQ(paintedSpans(s), (Spans{{100, {49, 51}}, {101, {48, 52}}, {102, {49, 51}}}));
     EXPECT_EQ(pixel(s, 101, 52), 7);
 }
 
@@ -267,7 +267,7 @@ TEST_F(FiguresTest, FireballIsARedBallAtEyeHeightOrMagentaForTheRobot)
         s.Fireball[n] = {.life = 5.0f, .active = 1, .distance = 3.0f, .screenX = 50, .radius = 2};
         s.FrameBuffer.fill(BACKGROUND * 257);
         drawFireball(s, n);
-        EXPECT_EQ(paintedSpans(s), (Spans {{49, {99, 101}}, {50, {98, 102}}, {51, {99, 101}}}));
+        EXPECT_EQ(paintedSpans(s), (Spans{{49, {99, 101}}, {50, {98, 102}}, {51, {99, 101}}}));
         EXPECT_EQ(pixel(s, 50, 100), n == GameState::ROBOT ? 5 : 4);
     }
 

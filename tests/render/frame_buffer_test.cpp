@@ -88,7 +88,7 @@ TEST_F(FrameBufferTest, FillColumnWithAnEmptyRunPaintsNothing)
     struct Case {
         int16_t top, bottom;
     };
-    for (const Case& run : {Case {195, 300}, Case {50, 40}, Case {0, 5}}) {
+    for (const Case& run : {Case{195, 300}, Case{50, 40}, Case{0, 5}}) {
         int16_t top = run.top, bottom = run.bottom;
         fillColumn(*state, 100, top, bottom, 9);
         EXPECT_EQ(changedRows(50), 0) << run.top << ".." << run.bottom;

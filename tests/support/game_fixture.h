@@ -76,7 +76,7 @@ struct Game : FrameObserver {
     }
 
     // Colour index of screen pixel (x, y).
-    int pixel(int x, int y) const { return machine.videoMemory()[std::size_t(y * 320 + x)]; }
+    int pixel(int x, int y) const { return machine.videoMemory()[std::size_t(y) * 320 + std::size_t(x)]; }
 
 private:
     // During runGame's start-up no frame runs: lastFrame_ starts at 0.

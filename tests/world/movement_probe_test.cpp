@@ -39,28 +39,28 @@ TEST_P(MovementProbe, ZeroesTheBlockedComponentsAndReportsTheCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MovementProbe,
-    ::testing::Values(ProbeCase {"AtRest", {}, 2.5f, 2.5f, 0, 0, 0, 0, 2, 2},
-        ProbeCase {"InsideAWallCell", {{2, 2}}, 2.5f, 2.5f, 1, -1, 0, 0, 2, 2},
-        ProbeCase {"AlongXIntoAWall", {{3, 2}}, 2.9f, 2.5f, 2, 1, 0, 1, 3, 2},
-        ProbeCase {"AlongMinusYIntoAWall", {{2, 1}}, 2.5f, 2.05f, 0.5f, -1, 0.5f, 0, 2, 1},
+    ::testing::Values(ProbeCase{"AtRest", {}, 2.5f, 2.5f, 0, 0, 0, 0, 2, 2},
+        ProbeCase{"InsideAWallCell", {{2, 2}}, 2.5f, 2.5f, 1, -1, 0, 0, 2, 2},
+        ProbeCase{"AlongXIntoAWall", {{3, 2}}, 2.9f, 2.5f, 2, 1, 0, 1, 3, 2},
+        ProbeCase{"AlongMinusYIntoAWall", {{2, 1}}, 2.5f, 2.05f, 0.5f, -1, 0.5f, 0, 2, 1},
         // (0.9, 0.5) to (1.1, 1.1) crosses x = 1 first.
-        ProbeCase {"XFirstSideXWall", {{1, 0}}, 0.9f, 0.5f, 2, 6, 0, 6, 1, 0},
-        ProbeCase {"XFirstDiagonalWall", {{1, 1}}, 0.9f, 0.5f, 2, 6, 0, 6, 1, 1},
-        ProbeCase {"XFirstAllFree", {}, 0.9f, 0.5f, 2, 6, 2, 6, 1, 1},
-        ProbeCase {"XFirstBothSidesWalls", {{1, 0}, {0, 1}}, 0.9f, 0.5f, 2, 6, 0, 0, 1, 0},
+        ProbeCase{"XFirstSideXWall", {{1, 0}}, 0.9f, 0.5f, 2, 6, 0, 6, 1, 0},
+        ProbeCase{"XFirstDiagonalWall", {{1, 1}}, 0.9f, 0.5f, 2, 6, 0, 6, 1, 1},
+        ProbeCase{"XFirstAllFree", {}, 0.9f, 0.5f, 2, 6, 2, 6, 1, 1},
+        ProbeCase{"XFirstBothSidesWalls", {{1, 0}, {0, 1}}, 0.9f, 0.5f, 2, 6, 0, 0, 1, 0},
         // (0.5, 0.9) to (1.1, 1.1) crosses y = 1 first.
-        ProbeCase {"YFirstDiagonalWall", {{1, 1}}, 0.5f, 0.9f, 6, 2, 6, 0, 1, 1},
-        ProbeCase {"YFirstBothSidesWalls", {{1, 0}, {0, 1}}, 0.5f, 0.9f, 6, 2, 0, 0, 0, 1},
-        ProbeCase {"YFirstPassesBesideTheSideXWall", {{1, 0}}, 0.5f, 0.9f, 6, 2, 6, 2, 1, 1},
-        ProbeCase {"ThroughTheCornerDiagonalWall", {{1, 1}}, 0.9f, 0.9f, 2, 2, 2, 0, 1, 1},
-        ProbeCase {"NegativeDiagonalSideXWall", {{0, 1}}, 1.1f, 1.5f, -2, -6, 0, -6, 0, 1},
+        ProbeCase{"YFirstDiagonalWall", {{1, 1}}, 0.5f, 0.9f, 6, 2, 6, 0, 1, 1},
+        ProbeCase{"YFirstBothSidesWalls", {{1, 0}, {0, 1}}, 0.5f, 0.9f, 6, 2, 0, 0, 0, 1},
+        ProbeCase{"YFirstPassesBesideTheSideXWall", {{1, 0}}, 0.5f, 0.9f, 6, 2, 6, 2, 1, 1},
+        ProbeCase{"ThroughTheCornerDiagonalWall", {{1, 1}}, 0.9f, 0.9f, 2, 2, 2, 0, 1, 1},
+        ProbeCase{"NegativeDiagonalSideXWall", {{0, 1}}, 1.1f, 1.5f, -2, -6, 0, -6, 0, 1},
         // Knocked past the border faster than ten cells a second: outside cells are walls.
-        ProbeCase {"PastTheRightEdge", {}, 58.9f, 15.5f, 30, 1, 0, 1, 61, 15},
-        ProbeCase {"PastTheLeftEdge", {}, 0.5f, 15.5f, -30, 1, 0, 1, -3, 15},
-        ProbeCase {"PastTheTopEdge", {}, 10.5f, 0.2f, 1, -30, 1, 0, 10, -3},
-        ProbeCase {"PastTheBottomEdge", {}, 10.5f, 29.5f, 1, 30, 1, 0, 10, 32},
-        ProbeCase {"PastTheCorner", {}, 0.5f, 0.5f, -6, -6, 0, 0, -1, -1},
-        ProbeCase {"PastTheFarCorner", {}, 59.8f, 29.5f, 6, 6, 0, 0, 60, 29}),
+        ProbeCase{"PastTheRightEdge", {}, 58.9f, 15.5f, 30, 1, 0, 1, 61, 15},
+        ProbeCase{"PastTheLeftEdge", {}, 0.5f, 15.5f, -30, 1, 0, 1, -3, 15},
+        ProbeCase{"PastTheTopEdge", {}, 10.5f, 0.2f, 1, -30, 1, 0, 10, -3},
+        ProbeCase{"PastTheBottomEdge", {}, 10.5f, 29.5f, 1, 30, 1, 0, 10, 32},
+        ProbeCase{"PastTheCorner", {}, 0.5f, 0.5f, -6, -6, 0, 0, -1, -1},
+        ProbeCase{"PastTheFarCorner", {}, 59.8f, 29.5f, 6, 6, 0, 0, 60, 29}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BearingTo, DegreesOfTheDifference)
