@@ -1,6 +1,6 @@
 #include "run_options.h"
 
-#include "machine/system_keyboard.h"
+#include "host/key_script.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,90 +46,27 @@ bool parseFrameOutput(const std::string& text, FrameOutput& output)
     return parseInt(when, output.frame) && output.frame >= 1;
 }
 
-constexpr uint8_t LEFT_SHIFT = 0x2A;
-constexpr uint8_t RELEASE = 0x80;
-// A title key that names no character.
-constexpr char NO_KEY = '\0';
-
-// One line of the input file: "FRAME BYTE...", '#' starting a comment.
-bool parseInputLine(const std::string& line, int previousFrame, ScriptedKeys& entry, std::string& problem)
-{
-    std::istringstream in(line.substr(0, line.find('#')));
-    std::string word;
-    if (!(in >> word)) {
-        entry.frame = 0;
-        return true;
-    }
-    if (!parseInt(word, entry.frame) || entry.frame < 1) {
-        problem = "frame number '" + word + "' is not a whole number from 1 up";
-        return false;
-    }
-    if (entry.frame < previousFrame) {
-        problem = "frame " + word + " comes after frame " + std::to_string(previousFrame);
-        return false;
-    }
-    while (in >> word) {
-        unsigned value = 0;
-        const char* end = word.data() + word.size();
-        auto [ptr, ec] = std::from_chars(word.data(), end, value, 16);
-        if (ec != std::errc() || ptr != end || word.size() > 2) {
-            problem = "'" + word + "' is not a byte in hexadecimal (00 to FF)";
-            return false;
-        }
-        entry.bytes.push_back(static_cast<uint8_t>(value));
-    }
-    if (entry.bytes.empty()) {
-        problem = "frame " + std::to_string(entry.frame) + " has no bytes";
-        return false;
-    }
-    return true;
-}
-
 bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, std::string& error)
 {
-    std::ifstream in(file);
-    if (!in) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) {
         error = file + ": cannot be read";
         return false;
     }
-    std::string line;
-    int lineNumber = 0;
-    int previousFrame = 1;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        ScriptedKeys entry;
-        std::string problem;
-        if (!parseInputLine(line, previousFrame, entry, problem)) {
-            error = file;
-            error += ":" + std::to_string(lineNumber) + ": " + problem;
-            return false;
-        }
-        if (entry.frame == 0)
-            continue;
-        previousFrame = entry.frame;
-        input.push_back(std::move(entry));
-    }
-    if (in.bad()) {
-        error = file + ": cannot be read";
+    KeyScriptProblem problem;
+    auto script = parseKeyScript(text.str(), '\n', problem);
+    if (!script) {
+        error = file;
+        error += ":" + std::to_string(problem.line) + ": " + problem.what;
         return false;
     }
+    input = std::move(*script);
     return true;
 }
 
 }  // namespace
-
-std::optional<std::vector<uint8_t>> titleKeyBytes(const std::string& key)
-{
-    const char c = key == "enter" ? '\r' : key == "space" ? ' ' : key.size() == 1 ? key[0] : NO_KEY;
-    uint8_t code = 0;
-    bool shifted = false;
-    if (c == NO_KEY || !keyTyping(c, code, shifted))
-        return std::nullopt;
-    const uint8_t release = uint8_t(code | RELEASE);
-    if (shifted)
-        return std::vector<uint8_t>{LEFT_SHIFT, code, release, LEFT_SHIFT | RELEASE};
-    return std::vector<uint8_t>{code, release};
-}
 
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error)
 {

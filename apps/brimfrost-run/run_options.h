@@ -34,9 +34,6 @@ struct RunOptions {
 // nothing and puts a one-line message (naming the file and line where there is one) in error.
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error);
 
-// The scan-code bytes (press and release) of a title key: "enter", "space" or one character.
-std::optional<std::vector<uint8_t>> titleKeyBytes(const std::string& key);
-
 const char* runUsage();
 
 }  // namespace bf
