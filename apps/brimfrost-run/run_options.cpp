@@ -2,10 +2,9 @@
 
 #include "host/key_script.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <array>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -15,35 +14,24 @@ namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
 
-bool parseInt(std::string_view text, int& value)
-{
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
+constexpr std::array<OptionSpec, 7> RUN_OPTIONS = {{
+    {"--frames", "N", "run at most N frames (default 1); the run also stops when the game ends"},
+    {"--clock", "S", "virtual clock at program start, seconds since midnight (default 36000)"},
+    {"--dt", "S", "virtual seconds per frame (default 1/70)"},
+    {"--title-key", "K", "key pressed at the title screen: enter (default), space, or one character"},
+    {"--input", "FILE", "keyboard bytes: lines 'FRAME BYTE...' in hexadecimal, '#' starts a comment"},
+    {"--title-text", "FILE", "the text screen as the title left it"},
+    {"--help", "", "this text"},
+}};
 
-bool parseSeconds(const std::string& text, double& value)
+// Every option brimfrost-run takes: its own and the outputs'.
+std::vector<OptionSpec> allOptions()
 {
-    if (text.empty())
-        return false;
-    std::istringstream in(text);
-    in >> value;
-    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
-}
-
-// "N:FILE" or "end:FILE".
-bool parseFrameOutput(const std::string& text, FrameOutput& output)
-{
-    const auto colon = text.find(':');
-    if (colon == std::string::npos || colon + 1 == text.size())
-        return false;
-    const std::string_view when(text.data(), colon);
-    output.file = text.substr(colon + 1);
-    if (when == "end") {
-        output.atEnd = true;
-        return true;
-    }
-    return parseInt(when, output.frame) && output.frame >= 1;
+    std::vector<OptionSpec> specs(RUN_OPTIONS.begin(), RUN_OPTIONS.end() - 1);
+    specs.insert(specs.end(), std::begin(OUTPUT_OPTIONS), std::end(OUTPUT_OPTIONS));
+    specs.push_back(RUN_OPTIONS.back());
+    specs.push_back({"-h", "", ""});
+    return specs;
 }
 
 bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, std::string& error)
@@ -66,84 +54,63 @@ bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, st
     return true;
 }
 
+// One option of brimfrost-run's own; false, with one line in error, for a malformed value.
+bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& error)
+{
+    const std::string& value = option.value;
+    if (option.name == "--help" || option.name == "-h") {
+        options.help = true;
+    } else if (option.name == "--frames") {
+        if (!parseWholeNumber(value, options.frames) || options.frames < 1) {
+            error = "--frames needs a whole number from 1 up, not '" + value + "'";
+            return false;
+        }
+    } else if (option.name == "--clock") {
+        if (!parseSeconds(value, options.clock) || options.clock < 0 || options.clock >= SECONDS_PER_DAY) {
+            error = "--clock needs seconds since midnight (0 to under 86400), not '" + value + "'";
+            return false;
+        }
+    } else if (option.name == "--dt") {
+        if (!parseSeconds(value, options.dt) || options.dt <= 0 || options.dt > SECONDS_PER_DAY) {
+            error = "--dt needs a positive number of seconds, not '" + value + "'";
+            return false;
+        }
+    } else if (option.name == "--title-key") {
+        auto bytes = titleKeyBytes(value);
+        if (!bytes) {
+            error = "--title-key needs enter, space or one character, not '" + value + "'";
+            return false;
+        }
+        options.titleKeyBytes = *bytes;
+    } else if (option.name == "--input") {
+        return readInputFile(value, options.input, error);
+    } else {
+        options.titleTextFile = value;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error)
 {
+    const auto given = parseCommandLine(arguments, allOptions(), error);
+    if (!given)
+        return std::nullopt;
     RunOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "--summary") {
-            options.summary = true;
-            continue;
-        }
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            continue;
-        }
-        static constexpr std::string_view valueOptions[] = {
-            "--frames", "--clock", "--dt", "--title-key", "--input", "--shot", "--state", "--title-text"};
-        if (std::find(std::begin(valueOptions), std::end(valueOptions), option) == std::end(valueOptions)) {
-            error = "unknown option '" + option + "'";
+    for (const GivenOption& option : *given) {
+        const bool taken = takeOutputOption(option, options.outputs, error) ||
+            (error.empty() && takeRunOption(option, options, error));
+        if (!taken)
             return std::nullopt;
-        }
-        if (i + 1 >= arguments.size()) {
-            error = option + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& value = arguments[++i];
-        FrameOutput output;
-        if (option == "--frames") {
-            if (!parseInt(value, options.frames) || options.frames < 1) {
-                error = "--frames needs a whole number from 1 up, not '" + value + "'";
-                return std::nullopt;
-            }
-        } else if (option == "--clock") {
-            if (!parseSeconds(value, options.clock) || options.clock < 0 || options.clock >= SECONDS_PER_DAY) {
-                error = "--clock needs seconds since midnight (0 to under 86400), not '" + value + "'";
-                return std::nullopt;
-            }
-        } else if (option == "--dt") {
-            if (!parseSeconds(value, options.dt) || options.dt <= 0 || options.dt > SECONDS_PER_DAY) {
-                error = "--dt needs a positive number of seconds, not '" + value + "'";
-                return std::nullopt;
-            }
-        } else if (option == "--title-key") {
-            auto bytes = titleKeyBytes(value);
-            if (!bytes) {
-                error = "--title-key needs enter, space or one character, not '" + value + "'";
-                return std::nullopt;
-            }
-            options.titleKeyBytes = *bytes;
-        } else if (option == "--input") {
-            if (!readInputFile(value, options.input, error))
-                return std::nullopt;
-        } else if (option == "--shot" || option == "--state") {
-            if (!parseFrameOutput(value, output)) {
-                error = option;
-                error += " needs N:FILE or end:FILE, not '" + value + "'";
-                return std::nullopt;
-            }
-            (option == "--shot" ? options.shots : options.states).push_back(output);
-        } else {
-            options.titleTextFile = value;
-        }
     }
     return options;
 }
 
-const char* runUsage()
+std::string runUsage()
 {
-    return "usage: brimfrost-run [options]\n"
-           "  --frames N            run at most N frames (default 1); the run also stops when the game ends\n"
-           "  --clock S             virtual clock at program start, seconds since midnight (default 36000)\n"
-           "  --dt S                virtual seconds per frame (default 1/70)\n"
-           "  --title-key K         key pressed at the title screen: enter (default), space, or one character\n"
-           "  --input FILE          keyboard bytes: lines 'FRAME BYTE...' in hexadecimal, '#' starts a comment\n"
-           "  --shot N:FILE.png     the screen as a PNG right after frame N (repeatable; N may be 'end')\n"
-           "  --state N:FILE.json   the game state right after frame N (repeatable; N may be 'end')\n"
-           "  --title-text FILE     the text screen as the title left it\n"
-           "  --summary             one JSON line on standard output at exit\n";
+    return usageText("brimfrost-run",
+        "The game from start-up to its end on a virtual clock, with no window; keys from a script.", allOptions());
 }
 
 }  // namespace bf

@@ -1,7 +1,8 @@
-// The options of brimfrost-run and the keyboard script it delivers.
+// The options of brimfrost-run.
 #pragma once
 
 #include "host/headless_host.h"
+#include "run_outputs.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,23 +11,14 @@
 
 namespace bf {
 
-// An output requested right after frame N, or when the run stops (atEnd).
-struct FrameOutput {
-    int frame = 0;
-    bool atEnd = false;
-    std::string file;
-};
-
 struct RunOptions {
     int frames = 1;
     double clock = 36000.0;
     double dt = 1.0 / 70.0;
-    std::vector<uint8_t> titleKeyBytes{0x1C, 0x9C};
+    std::vector<uint8_t> titleKeyBytes{HeadlessHost::ENTER_KEY.begin(), HeadlessHost::ENTER_KEY.end()};
     std::vector<ScriptedKeys> input;
-    std::vector<FrameOutput> shots;
-    std::vector<FrameOutput> states;
+    OutputOptions outputs;
     std::optional<std::string> titleTextFile;
-    bool summary = false;
     bool help = false;
 };
 
@@ -34,6 +26,6 @@ struct RunOptions {
 // nothing and puts a one-line message (naming the file and line where there is one) in error.
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error);
 
-const char* runUsage();
+std::string runUsage();
 
 }  // namespace bf

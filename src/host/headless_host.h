@@ -41,7 +41,6 @@ public:
     std::size_t takeKeyBytes(std::span<uint8_t> bytes) override;
 
     int framesShown() const { return framesShown_; }
-    int tonesRequested() const { return tones_; }
     // The text screen as it was last shown (the title), one string a row without trailing spaces.
     const std::vector<std::string>& textScreenShown() const { return textScreen_; }
 
@@ -50,7 +49,6 @@ private:
     double dt_;
     long long ticksPassed_ = 0;
     int framesShown_ = 0;
-    int tones_ = 0;
 
     std::vector<uint8_t> titleKey_;
     std::size_t titleKeyTaken_ = 0;

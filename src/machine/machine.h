@@ -40,7 +40,13 @@ public:
 
     // The host's clock: seconds since midnight, falling back to 0 at midnight.
     float clock() { return host_.clock(); }
-    void tone(int frequency, int ticks) { host_.tone(frequency, ticks); }
+    void tone(int frequency, int ticks)
+    {
+        ++tonesRequested_;
+        host_.tone(frequency, ticks);
+    }
+    // How many tones the game has asked for so far.
+    int tonesRequested() const { return tonesRequested_; }
     // One pass of a wait loop in the game's own code.
     void idle() { host_.idle(); }
     // Shows the screen as it now stands, then delivers the key bytes that came in meanwhile.
@@ -67,6 +73,7 @@ private:
     Console console_;
     RandomGenerator random_;
     SystemKeyboard systemKeyboard_;
+    int tonesRequested_ = 0;
 };
 
 }  // namespace bf

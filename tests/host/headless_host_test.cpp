@@ -109,13 +109,9 @@ TEST(HeadlessHostTest, ScriptedBytesArriveWhenTheirFrameStarts)
     EXPECT_EQ(host.takeKeyBytes(bytes), 0u);
 }
 
-TEST(HeadlessHostTest, CountsTonesAndKeepsTheTextScreenShown)
+TEST(HeadlessHostTest, KeepsTheTextScreenShown)
 {
     HeadlessHost host;
-    host.tone(40, 1);
-    host.tone(40, 1);
-    EXPECT_EQ(host.tonesRequested(), 2);
-
     Machine machine(host);
     machine.console().print("Brimfrost", LineEnd::nextZone);
     machine.console().print("By Dr. Tamsorn", LineEnd::newLine);

@@ -1,0 +1,121 @@
+#include "run_outputs.h"
+
+#include "screenshot.h"
+#include "state_json.h"
+
+#include "core/game_state.h"
+#include "game/frame_loop.h"
+#include "machine/machine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <utility>
+
+namespace bf {
+
+namespace {
+
+// "N:FILE" or "end:FILE".
+bool parseFrameOutput(const std::string& text, FrameOutput& output)
+{
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size())
+        return false;
+    const std::string_view when(text.data(), colon);
+    output.file = text.substr(colon + 1);
+    if (when == "end") {
+        output.atEnd = true;
+        return true;
+    }
+    return parseWholeNumber(when, output.frame) && output.frame >= 1;
+}
+
+}  // namespace
+
+bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::string& error)
+{
+    error.clear();
+    if (option.name == "--summary") {
+        outputs.summary = true;
+        return true;
+    }
+    if (option.name != "--shot" && option.name != "--state")
+        return false;
+    FrameOutput output;
+    if (!parseFrameOutput(option.value, output)) {
+        error = option.name;
+        error += " needs N:FILE or end:FILE, not '" + option.value + "'";
+        return false;
+    }
+    (option.name == "--shot" ? outputs.shots : outputs.states).push_back(std::move(output));
+    return true;
+}
+
+RunOutputs::RunOutputs(std::string program, OutputOptions options) :
+    program_(std::move(program)), options_(std::move(options))
+{
+}
+
+void RunOutputs::afterFrame(int frame, const GameState& state, const Machine& machine)
+{
+    for (const FrameOutput& shot : options_.shots)
+        if (!shot.atEnd && shot.frame == frame)
+            write(shot, state, machine, frame, false);
+    for (const FrameOutput& file : options_.states)
+        if (!file.atEnd && file.frame == frame)
+            write(file, state, machine, frame, true);
+}
+
+void RunOutputs::atEnd(const GameProgress& progress, const GameState& state, const Machine& machine)
+{
+    for (const FrameOutput& shot : options_.shots)
+        if (shot.atEnd)
+            write(shot, state, machine, progress.framesCompleted, false);
+    for (const FrameOutput& file : options_.states)
+        if (file.atEnd)
+            write(file, state, machine, progress.framesCompleted, true);
+    if (!options_.summary)
+        return;
+    nlohmann::ordered_json line;
+    line["frames"] = progress.framesCompleted;
+    line["outcome"] = !progress.ended ? "running" : gameWon(state) ? "won" : "lost";
+    line["kills"] = state.kills;
+    line["health"] = state.health;
+    line["message"] = progress.ended ? nlohmann::ordered_json(closingMessage(state)) : nullptr;
+    line["tones"] = machine.tonesRequested();
+    std::cout << line.dump() << '\n';
+}
+
+void RunOutputs::write(
+    const FrameOutput& output, const GameState& state, const Machine& machine, int frame, bool isState)
+{
+    if (!isState) {
+        std::string error;
+        if (!writeScreenshot(output.file, machine.videoMemory(), error))
+            fail(error);
+        return;
+    }
+    // Screen characters above 127 are code page 437, not UTF-8: they go out replaced.
+    writeFile(output.file,
+        stateJson(state, machine.console(), frame)
+                .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+            '\n');
+}
+
+void RunOutputs::writeFile(const std::string& file, const std::string& contents)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << contents;
+    if (!out)
+        fail(file + ": cannot be written");
+}
+
+void RunOutputs::fail(const std::string& error)
+{
+    std::cerr << program_ << ": " << error << '\n';
+    failed_ = true;
+}
+
+}  // namespace bf
