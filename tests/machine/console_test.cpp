@@ -18,37 +18,44 @@ std::string trimmed(std::string text)
     return text;
 }
 
-// The title's opening: three texts with zone advances.
-void printTitleLine(Console& console)
+// A heading of three texts with zone advances: 7, 12 and 19 characters.
+void printHeading(Console& console)
 {
-    console.print("Brimfrost", LineEnd::nextZone);
-    console.print("By Dr. Tamsorn", LineEnd::nextZone);
-    console.print("Corvath Edition 4.5", LineEnd::newLine);
+    console.print("Harbour", LineEnd::nextZone);
+    console.print("By A. Writer", LineEnd::nextZone);
+    console.print("Second Printing 2.0", LineEnd::newLine);
 }
 
 TEST(ConsoleTextTest, ZonesOnAnEightyColumnScreen)
 {
     Console console;
-    printTitleLine(console);
+    printHeading(console);
     const std::string line = console.rowText(1);
-    EXPECT_EQ(line.find("Brimfrost"), 0u);
-    EXPECT_EQ(line.find("By Dr. Tamsorn"), 14u);
-    EXPECT_EQ(line.find("Corvath Edition 4.5"), 42u);
+    EXPECT_EQ(line.find("Harbour"), 0u);
+    EXPECT_EQ(line.find("By A. Writer"), 14u);
+    EXPECT_EQ(line.find("Second Printing 2.0"), 28u);
     EXPECT_EQ(console.cursorRow(), 2);
     EXPECT_EQ(console.cursorColumn(), 1);
+
+    // A text that ends exactly on a zone start still moves on to the next zone.
+    Console exact;
+    exact.print(std::string(14, 'z'), LineEnd::nextZone);
+    exact.print("next", LineEnd::stay);
+    EXPECT_EQ(exact.rowText(1).find("next"), 28u);
 }
 
 TEST(ConsoleTextTest, ZonesAndWrappingOnAFortyColumnScreen)
 {
     Console console(40, 25);
-    printTitleLine(console);
-    EXPECT_EQ(trimmed(console.rowText(1)), "Brimfrost     By Dr. Tamsorn");
-    EXPECT_EQ(trimmed(console.rowText(2)), "Corvath Edition 4.5");
+    printHeading(console);
+    // The third zone would end past column 40: a new line instead.
+    EXPECT_EQ(trimmed(console.rowText(1)), "Harbour       By A. Writer");
+    EXPECT_EQ(trimmed(console.rowText(2)), "Second Printing 2.0");
 
-    // A story line longer than the screen starts at column 0 and wraps at the right edge.
-    console.print("You, President Tuv Borvik of the United Snows of Antarctica,", LineEnd::newLine);
-    EXPECT_EQ(console.rowText(3), "You, President Tuv Borvik of the United ");
-    EXPECT_EQ(trimmed(console.rowText(4)), "Snows of Antarctica,");
+    // A line longer than the screen starts at column 0 and wraps at the right edge.
+    console.print("The quick brown fox jumps over the lazy dog, twice over.", LineEnd::newLine);
+    EXPECT_EQ(console.rowText(3), "The quick brown fox jumps over the lazy ");
+    EXPECT_EQ(trimmed(console.rowText(4)), "dog, twice over.");
     EXPECT_EQ(console.cursorRow(), 5);
 }
 
@@ -88,40 +95,27 @@ TEST(ConsoleTextTest, ZoneAdvanceFromAZoneStartMovesAWholeZone)
     EXPECT_EQ(console.cursorColumn(), 1);
 }
 
-TEST(ConsoleTextTest, TheTitleScreenFillsTwentyThreeLines)
+TEST(ConsoleTextTest, TwentyThreeLinesFitAndLeaveTheCursorOnTheNext)
 {
     Console console;
-    printTitleLine(console);
-    const std::vector<std::string> story = {
-        "",
-        "In the year 3001 AD:",
-        "You, President Tuv Borvik of the United Snows of Antarctica,",
-        "are trapped in the Wight House with a bunch of guys trying to kill you. ",
-        "They also reprogrammed your robot bodyguard.",
-        "",
-        "Luckily, you have your trusty plasma gun (press 1) and machine gun (press 2).",
-        "Hiding's not your style.  You'll show them who's the boss!",
-        "",
-        "use arrow forward, back to move",
-        "use arrow left, right to rotate",
-        "Alt to strafe with arrow left, right",
-        "Ctrl to shoot",
-        "To fight, try getting some distance and using strafe",
-        "",
-        "Try shooting out some white ice blocks",
-        "After starting, press Esc to take the easy way out - suicide!",
-        "press any key to start, space for no sound",
-        "",
-        "The # at the top left corner is frames per second - ZT yeah!",
-        "The bar at the bottom is your health.",
-        "j to toggle cheat mode",
-    };
-    for (const std::string& text : story)
+    printHeading(console);
+    // Empty lines, short ones, one with a trailing blank, and one of 79 characters: none wraps.
+    for (int line = 2; line <= 23; ++line) {
+        std::string text;
+        if (line % 4 == 1)
+            text = "";
+        else if (line == 7)
+            text = std::string(79, 'w');
+        else
+            text = "line " + std::to_string(line) + (line % 3 == 0 ? " " : "");
         console.print(text, LineEnd::newLine);
+    }
     EXPECT_EQ(console.cursorRow(), 24);
     EXPECT_EQ(console.cursorColumn(), 1);
-    EXPECT_EQ(trimmed(console.rowText(23)), "j to toggle cheat mode");
-    EXPECT_EQ(trimmed(console.rowText(2)), "");
+    EXPECT_EQ(trimmed(console.rowText(7)), std::string(79, 'w'));
+    EXPECT_EQ(console.rowText(6).substr(0, 8), "line 6  ");
+    EXPECT_EQ(trimmed(console.rowText(23)), "line 23");
+    EXPECT_EQ(trimmed(console.rowText(5)), "");
 }
 
 TEST(ConsoleTextTest, ALineEndOnTheLastRowScrolls)
