@@ -38,11 +38,11 @@ void moveEnemy(GameState& state, Machine& machine, int e, float damp, float jitt
         state.velocityY += dy / depth * state.frameTicks;
     }
 
-    const float sx = sign(enemy.vx);
-    const float sy = sign(enemy.vy);
-    probeMove(state, enemy.x + HALF_WIDTH * sx, enemy.y + HALF_WIDTH * sy, enemy.vx, enemy.vy);
-    probeMove(state, enemy.x - HALF_WIDTH * sx, enemy.y + HALF_WIDTH * sy, enemy.vx, enemy.vy);
-    probeMove(state, enemy.x + HALF_WIDTH * sx, enemy.y - HALF_WIDTH * sy, enemy.vx, enemy.vy);
+    const float signX = sign(enemy.vx);
+    const float signY = sign(enemy.vy);
+    probeMove(state, enemy.x + HALF_WIDTH * signX, enemy.y + HALF_WIDTH * signY, enemy.vx, enemy.vy);
+    probeMove(state, enemy.x - HALF_WIDTH * signX, enemy.y + HALF_WIDTH * signY, enemy.vx, enemy.vy);
+    probeMove(state, enemy.x + HALF_WIDTH * signX, enemy.y - HALF_WIDTH * signY, enemy.vx, enemy.vy);
     enemy.x += enemy.vx * state.frameTime;
     enemy.y += enemy.vy * state.frameTime;
 

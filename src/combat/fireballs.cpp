@@ -26,10 +26,11 @@ void flyFireball(GameState& state, int e)
     state.DrawList.depth[20 + e] = ball.distance;
 
     if (ball.distance < 0.5f) {
-        const float f = e == GameState::ROBOT ? 2.0f : 1.0f;
+        const float strength = e == GameState::ROBOT ? 2.0f : 1.0f;
         // Conversions of reals to 16-bit integers: the statements where an overflow could arise.
-        guarded(state,
-            [&] { state.health = roundToInt16(static_cast<float>(state.health) - ball.life / 4.0f - 2.5f * f); });
+        guarded(state, [&] {
+            state.health = roundToInt16(static_cast<float>(state.health) - ball.life / 4.0f - 2.5f * strength);
+        });
         ball.active = 0;
         state.velocityX += ball.vx * 0.05f;
         state.velocityY += ball.vy * 0.05f;
@@ -54,9 +55,9 @@ void launchFireball(GameState& state, Machine& machine, int e)
     ball.x = enemy.x;
     ball.y = enemy.y;
     // The enemy's bearing points from the viewer to it: half a turn more points back at the viewer.
-    const int d = (enemy.bearing + 900) % GameState::ANGLE_STEPS;
-    ball.vx = state.CosineTable[d] * 7.0f;
-    ball.vy = state.SineTable[d] * 7.0f;
+    const int towardsViewer = (enemy.bearing + 900) % GameState::ANGLE_STEPS;
+    ball.vx = state.CosineTable[towardsViewer] * 7.0f;
+    ball.vy = state.SineTable[towardsViewer] * 7.0f;
 }
 
 void updateFireball(GameState& state, int e)
@@ -64,11 +65,11 @@ void updateFireball(GameState& state, int e)
     FireballRecord& ball = state.Fireball[e];
     if (ball.life > 0.0f && ball.active != 0) {
         const ProbeResult cell = probeMove(state, ball.x, ball.y, ball.vx, ball.vy);
-        const int16_t v = cellValue(state, cell.hitColumn, cell.hitRow);
-        if (v != 0) {
+        const int16_t wall = cellValue(state, cell.hitColumn, cell.hitRow);
+        if (wall != 0) {
             // A wall stops the fireball where it is; it keeps its last depth and screen fields.
             ball.active = 0;
-            if (v == GameState::ICE_BLOCK)
+            if (wall == GameState::ICE_BLOCK)
                 removeIceBlock(state, cell.hitColumn, cell.hitRow);
         } else {
             flyFireball(state, e);

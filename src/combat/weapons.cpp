@@ -33,8 +33,8 @@ void selectWeapon(GameState& state)
 
 void fire(GameState& state, Machine& machine)
 {
-    const int s = state.nextShot;
-    PlayerShotRecord& shot = state.PlayerShot[s];
+    const int slot = state.nextShot;
+    PlayerShotRecord& shot = state.PlayerShot[slot];
     if (state.KeyTable[KEY_CTRL] == 0 || state.cooldown > 0.0f || shot.life > 0.0f || state.ammo[state.weapon] < 1)
         return;
 
@@ -87,12 +87,12 @@ void flyShot(GameState& state, int i)
 {
     PlayerShotRecord& shot = state.PlayerShot[i];
     const ProbeResult cell = probeMove(state, shot.x, shot.y, shot.vx, shot.vy);
-    const int16_t v = cellValue(state, cell.hitColumn, cell.hitRow);
-    if (v != 0)
+    const int16_t wall = cellValue(state, cell.hitColumn, cell.hitRow);
+    if (wall != 0)
         shot.active = 0;
     shot.x += shot.vx * state.frameTime;
     shot.y += shot.vy * state.frameTime;
-    if (v == GameState::ICE_BLOCK)
+    if (wall == GameState::ICE_BLOCK)
         removeIceBlock(state, cell.hitColumn, cell.hitRow);
 
     const float dy = shot.y - state.viewY;

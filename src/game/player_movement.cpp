@@ -37,48 +37,48 @@ void cheatKey(GameState& state, Machine& machine)
 
 void movementKeys(GameState& state)
 {
-    const float a = GameState::ACCELERATION;
-    const float t = state.frameTime;
+    const float acceleration = GameState::ACCELERATION;
+    const float frameTime = state.frameTime;
     if (held(state, KEY_ALT)) {
         if (held(state, KEY_RIGHT))
-            accelerateAlong(state, (state.viewAngle + 450) % 1800, t);
+            accelerateAlong(state, (state.viewAngle + 450) % 1800, frameTime);
         if (held(state, KEY_LEFT))
-            accelerateAlong(state, (state.viewAngle + 1350) % 1800, t);
+            accelerateAlong(state, (state.viewAngle + 1350) % 1800, frameTime);
     } else {
         if (held(state, KEY_RIGHT))
-            state.turnRate += a * 90 * t;
+            state.turnRate += acceleration * 90 * frameTime;
         if (held(state, KEY_LEFT))
-            state.turnRate -= a * 90 * t;
+            state.turnRate -= acceleration * 90 * frameTime;
     }
     if (held(state, KEY_UP)) {
-        state.velocityX += state.CosineTable[state.viewAngle] * a * t;
-        state.velocityY += state.SineTable[state.viewAngle] * a * t;
+        state.velocityX += state.CosineTable[state.viewAngle] * acceleration * frameTime;
+        state.velocityY += state.SineTable[state.viewAngle] * acceleration * frameTime;
     }
     if (held(state, KEY_DOWN)) {
-        state.velocityX -= state.CosineTable[state.viewAngle] * a * t;
-        state.velocityY -= state.SineTable[state.viewAngle] * a * t;
+        state.velocityX -= state.CosineTable[state.viewAngle] * acceleration * frameTime;
+        state.velocityY -= state.SineTable[state.viewAngle] * acceleration * frameTime;
     }
 }
 
 // The three corners on the moving side, with the signs taken once before the first probe.
 void cornerProbes(GameState& state)
 {
-    const float sx = sign(state.velocityX);
-    const float sy = sign(state.velocityY);
+    const float signX = sign(state.velocityX);
+    const float signY = sign(state.velocityY);
     const float x = state.playerX;
     const float y = state.playerY;
-    probeMove(state, x + HALF_WIDTH * sx, y + HALF_WIDTH * sy, state.velocityX, state.velocityY);
-    probeMove(state, x - HALF_WIDTH * sx, y + HALF_WIDTH * sy, state.velocityX, state.velocityY);
-    probeMove(state, x + HALF_WIDTH * sx, y - HALF_WIDTH * sy, state.velocityX, state.velocityY);
+    probeMove(state, x + HALF_WIDTH * signX, y + HALF_WIDTH * signY, state.velocityX, state.velocityY);
+    probeMove(state, x - HALF_WIDTH * signX, y + HALF_WIDTH * signY, state.velocityX, state.velocityY);
+    probeMove(state, x + HALF_WIDTH * signX, y - HALF_WIDTH * signY, state.velocityX, state.velocityY);
 }
 
 void integrate(GameState& state)
 {
-    const float t = state.frameTime;
-    state.playerX += state.velocityX * t;
-    state.playerY += state.velocityY * t;
+    const float frameTime = state.frameTime;
+    state.playerX += state.velocityX * frameTime;
+    state.playerY += state.velocityY * frameTime;
     // Whole steps, keeping the sign of the sum: -1799 to 1799.
-    state.playerAngle = static_cast<float>(roundToInt32(state.playerAngle + state.turnRate * t) % 1800);
+    state.playerAngle = static_cast<float>(roundToInt32(state.playerAngle + state.turnRate * frameTime) % 1800);
     // The power is worked out in double and only then stored as a single, so the factor is the
     // single nearest to the true power; the single-precision exp2 is a unit off now and then.
     const float damping = static_cast<float>(std::exp2(-double{state.frameTicks}));

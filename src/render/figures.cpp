@@ -107,29 +107,29 @@ void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& b
 
 void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth)
 {
-    const int x0 = centreColumn;
-    const int r = radius;
-    const int a = x0 - r + 1;
-    const int b = x0 + r - 1;
+    const int centre = centreColumn;
+    const int ballRadius = radius;
+    const int firstColumn = centre - ballRadius + 1;
+    const int lastColumn = centre + ballRadius - 1;
 
     int visibleEnds = 0;
-    if (onScreen(a) && inFrontOfWall(state, a, depth))
+    if (onScreen(firstColumn) && inFrontOfWall(state, firstColumn, depth))
         ++visibleEnds;
-    if (onScreen(b) && inFrontOfWall(state, b, depth))
+    if (onScreen(lastColumn) && inFrontOfWall(state, lastColumn, depth))
         ++visibleEnds;
     if (visibleEnds == 0)
         return;
 
-    const float rr = static_cast<float>(r);
-    for (int c = a; c <= b; ++c) {
+    const float realRadius = static_cast<float>(ballRadius);
+    for (int column = firstColumn; column <= lastColumn; ++column) {
         // With both ends visible every column between them is on screen and painted untested.
-        if (visibleEnds == 1 && !(onScreen(c) && inFrontOfWall(state, c, depth)))
+        if (visibleEnds == 1 && !(onScreen(column) && inFrontOfWall(state, column, depth)))
             continue;
-        const float dx = static_cast<float>(c - x0);
-        const int h = roundToInt16(0.8f * rr * std::sqrt(1.0f - dx * dx / (rr * rr)));
-        int16_t top = toInt16(centreRow - h);
-        int16_t bottom = toInt16(centreRow + h);
-        fillColumn(state, toInt16(c), top, bottom, colour);
+        const float dx = static_cast<float>(column - centre);
+        const int halfHeight = roundToInt16(0.8f * realRadius * std::sqrt(1.0f - dx * dx / (realRadius * realRadius)));
+        int16_t top = toInt16(centreRow - halfHeight);
+        int16_t bottom = toInt16(centreRow + halfHeight);
+        fillColumn(state, toInt16(column), top, bottom, colour);
     }
 }
 

@@ -60,9 +60,9 @@ void generateTextures(GameState& state, Machine& machine)
     for (int t = 0; t <= GameState::TEXTURE_LAST; ++t)
         for (int u = 0; u < TEXTURE_SIZE; ++u)
             for (int v = 0; v < TEXTURE_SIZE; ++v) {
-                const float r = machine.random();
+                const float jitter = machine.random();
                 const float du = static_cast<float>(u - 32);
-                const float dv = static_cast<float>(v - 32) - r * static_cast<float>(t);
+                const float dv = static_cast<float>(v - 32) - jitter * static_cast<float>(t);
                 const float colour = 14.0f * static_cast<float>(t) + std::sqrt(du * du + dv * dv);
                 state.TextureBank(t, u, v) = toInt16(modulo(roundToInt32(colour), 256));
             }

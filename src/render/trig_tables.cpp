@@ -34,15 +34,16 @@ void buildTables(GameState& state)
     state.SineTable[0] = SINE_FLOOR;
     state.SineTable[900] = SINE_FLOOR;
 
-    // One ray step is the direction scaled until its larger component is 255/256 of a cell.
+    // One ray step is the direction scaled until its larger component is 255/256 of a cell: unitX
+    // (unitY) is the scale that makes the x (y) component a whole cell, and the smaller one wins.
     for (int k = 0; k <= 1800; ++k) {
         const float cosine = state.CosineTable[k];
         const float sine = state.SineTable[k];
-        const float a = std::fabs(1.0f / cosine);
-        const float b = std::fabs(1.0f / sine);
-        const float t = b > a ? 255.0f * a : 255.0f * b;
-        state.RayStepX[k] = roundToInt16(cosine * t);
-        state.RayStepY[k] = roundToInt16(sine * t);
+        const float unitX = std::fabs(1.0f / cosine);
+        const float unitY = std::fabs(1.0f / sine);
+        const float scale = unitY > unitX ? 255.0f * unitX : 255.0f * unitY;
+        state.RayStepX[k] = roundToInt16(cosine * scale);
+        state.RayStepY[k] = roundToInt16(sine * scale);
     }
 
     // The screen is a flat projection plane 900 / PI_VIEW columns from the eye; the projection

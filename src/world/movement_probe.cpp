@@ -27,13 +27,13 @@ ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float
 {
     const int16_t oldColumn = floorToInt16(x);
     const int16_t oldRow = floorToInt16(y);
-    const float nx = x + vx * state.frameTime;
-    const float ny = y + vy * state.frameTime;
-    int16_t hitColumn = floorToInt16(nx);
-    int16_t hitRow = floorToInt16(ny);
-    const int sx = sign(vx);
-    const int sy = sign(vy);
-    const int steps = (hitColumn - oldColumn) * sx + (hitRow - oldRow) * sy;
+    const float nextX = x + vx * state.frameTime;
+    const float nextY = y + vy * state.frameTime;
+    int16_t hitColumn = floorToInt16(nextX);
+    int16_t hitRow = floorToInt16(nextY);
+    const int signX = sign(vx);
+    const int signY = sign(vy);
+    const int steps = (hitColumn - oldColumn) * signX + (hitRow - oldRow) * signY;
     const bool diagonal = steps == 2;
 
     int16_t value = cellValue(state, hitColumn, hitRow);
@@ -49,12 +49,12 @@ ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float
         sideX = cellValue(state, hitColumn, oldRow);
         // The grid corner the step passes: which of its two lines the path crosses first
         // decides which side cell it runs through.
-        const int cornerX = sx == 1 ? hitColumn : hitColumn + 1;
-        const int cornerY = sy == 1 ? hitRow : hitRow + 1;
-        const float cx = static_cast<float>(cornerX);
-        const float cy = static_cast<float>(cornerY);
-        const float cross = (nx - x) * (cy - y) - (ny - y) * (cx - x);
-        order = sx * sy * sign(cross);
+        const int cornerColumn = signX == 1 ? hitColumn : hitColumn + 1;
+        const int cornerRow = signY == 1 ? hitRow : hitRow + 1;
+        const float cornerX = static_cast<float>(cornerColumn);
+        const float cornerY = static_cast<float>(cornerRow);
+        const float cross = (nextX - x) * (cornerY - y) - (nextY - y) * (cornerX - x);
+        order = signX * signY * sign(cross);
 
         if (order == 1 && sideX + value == 0)
             blocked = false;
