@@ -2,8 +2,8 @@
 """Converts Debian's console-setup-linux VGA fonts into the console's glyph table.
 
 Reads PSF1 fonts with a Unicode table, finds for every code page 437 character the glyph the
-fonts' tables assign to its Unicode code point, and writes src/platform/console_font.cpp with one
-glyph a line. Standard library only.
+fonts' tables assign to its Unicode code point, and writes src/machine/console_font.cpp with one
+glyph a line, laid out by clang-format. Standard library only, and clang-format.
 
 No single font of the package covers all of code page 437. The 8 x 16 table takes its glyphs from
 Uni2-VGA16 and the symbols that font lacks from FullGreek-VGA16 (the same VGA design). Uni2-VGA8
@@ -15,12 +15,13 @@ Usage: tools/convert_fonts.py [output.cpp]
 
 import gzip
 import pathlib
+import subprocess
 import sys
 
 FONT_DIR = pathlib.Path("/usr/share/consolefonts")
 FONT_8X8 = FONT_DIR / "Uni2-VGA8.psf.gz"
 FONTS_8X16 = [FONT_DIR / "Uni2-VGA16.psf.gz", FONT_DIR / "FullGreek-VGA16.psf.gz"]
-DEFAULT_OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src/platform/console_font.cpp"
+DEFAULT_OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src/machine/console_font.cpp"
 
 PSF1_MAGIC = b"\x36\x04"
 PSF1_MODE512 = 0x01
@@ -132,7 +133,7 @@ def main():
 // its 8 x 16 glyphs with each pair of rows merged), 8 x 16 from {FONTS_8X16[0].name} with the
 // symbols it lacks from {FONTS_8X16[1].name}. The package's copyright file states: "All console
 // fonts are public domain by nature."
-#include "platform/console_font.h"
+#include "machine/console_font.h"
 
 namespace bf {{
 
@@ -155,6 +156,8 @@ const std::array<std::array<uint8_t, 16>, 256>& font8x16() {{ return FONT_8X16; 
 }} // namespace bf
 """
     output.write_text(text, encoding="utf-8")
+    # In the house layout, so that the committed file is exactly what this script writes.
+    subprocess.run(["clang-format", "-i", str(output)], check=True)
 
 
 if __name__ == "__main__":
