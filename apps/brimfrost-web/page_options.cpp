@@ -1,0 +1,49 @@
+#include "page_options.h"
+
+#include "command_line.h"
+#include "host/key_script.h"
+
+namespace bf {
+
+namespace {
+constexpr double SECONDS_PER_DAY = 86400.0;
+}  // namespace
+
+std::optional<PageOptions> parsePageOptions(const PageQuery& query, std::string& error)
+{
+    PageOptions options;
+    options.deterministic = query.clock || query.dt || query.title || query.input || query.frames;
+    if (query.clock &&
+        (!parseSeconds(*query.clock, options.clock) || options.clock < 0 || options.clock >= SECONDS_PER_DAY)) {
+        error = "clock needs seconds since midnight (0 to under 86400), not '" + *query.clock + "'";
+        return std::nullopt;
+    }
+    if (query.dt && (!parseSeconds(*query.dt, options.dt) || options.dt <= 0 || options.dt > SECONDS_PER_DAY)) {
+        error = "dt needs a positive number of seconds, not '" + *query.dt + "'";
+        return std::nullopt;
+    }
+    if (query.title) {
+        auto bytes = titleKeyBytes(*query.title);
+        if (!bytes) {
+            error = "title needs enter, space or one character, not '" + *query.title + "'";
+            return std::nullopt;
+        }
+        options.titleKey = std::move(*bytes);
+    }
+    if (query.input) {
+        KeyScriptProblem problem;
+        auto script = parseKeyScript(*query.input, ';', problem);
+        if (!script) {
+            error = "input, line " + std::to_string(problem.line) + ": " + problem.what;
+            return std::nullopt;
+        }
+        options.input = std::move(*script);
+    }
+    if (query.frames && (!parseWholeNumber(*query.frames, options.frames) || options.frames < 1)) {
+        error = "frames needs a whole number from 1 up, not '" + *query.frames + "'";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace bf
