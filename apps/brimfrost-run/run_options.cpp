@@ -2,6 +2,7 @@
 
 #include "host/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -14,13 +15,17 @@ namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
 
-constexpr std::array<OptionSpec, 7> RUN_OPTIONS = {{
-    {"--frames", "N", "run at most N frames (default 1); the run also stops when the game ends"},
+constexpr std::array<OptionSpec, 10> RUN_OPTIONS = {{
+    {"--frames", "N",
+        "run at most N frames (default 1, or every frame of a replay); the run also stops when the game ends"},
     {"--clock", "S", "virtual clock at program start, seconds since midnight (default 36000)"},
     {"--dt", "S", "virtual seconds per frame (default 1/70)"},
     {"--title-key", "K", "key pressed at the title screen: enter (default), space, or one character"},
     {"--input", "FILE", "keyboard bytes: lines 'FRAME BYTE...' in hexadecimal, '#' starts a comment"},
     {"--title-text", "FILE", "the text screen as the title left it"},
+    {"--replay", "FILE", "play a recording instead of --clock, --dt, --title-key and --input"},
+    {"--record", "FILE", "record the run, as brimfrost --record does"},
+    {"--timing", "", "at exit, one line: frames, seconds, frames a second, time a frame, times real time"},
     {"--help", "", "this text"},
 }};
 
@@ -65,6 +70,7 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
             error = "--frames needs a whole number from 1 up, not '" + value + "'";
             return false;
         }
+        options.framesGiven = true;
     } else if (option.name == "--clock") {
         if (!parseSeconds(value, options.clock) || options.clock < 0 || options.clock >= SECONDS_PER_DAY) {
             error = "--clock needs seconds since midnight (0 to under 86400), not '" + value + "'";
@@ -84,6 +90,16 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
         options.titleKeyBytes = *bytes;
     } else if (option.name == "--input") {
         return readInputFile(value, options.input, error);
+    } else if (option.name == "--replay") {
+        auto recording = std::make_shared<Recording>();
+        if (!readRecording(value, *recording, error))
+            return false;
+        options.replayFile = value;
+        options.replay = std::move(recording);
+    } else if (option.name == "--record") {
+        options.recordFile = value;
+    } else if (option.name == "--timing") {
+        options.timing = true;
     } else {
         options.titleTextFile = value;
     }
@@ -92,8 +108,13 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
 
 }  // namespace
 
-std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error)
+std::optional<RunOptions> parseRunOptions(
+    const std::vector<std::string>& arguments, std::string& error, bool* usageProblem)
 {
+    bool usage = true;
+    if (usageProblem == nullptr)
+        usageProblem = &usage;
+    *usageProblem = true;
     const auto given = parseCommandLine(arguments, allOptions(), error);
     if (!given)
         return std::nullopt;
@@ -101,8 +122,21 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& argume
     for (const GivenOption& option : *given) {
         const bool taken = takeOutputOption(option, options.outputs, error) ||
             (error.empty() && takeRunOption(option, options, error));
-        if (!taken)
+        if (!taken) {
+            *usageProblem = option.name != "--input" && option.name != "--replay";
             return std::nullopt;
+        }
+    }
+    if (options.replay) {
+        // A recording holds its own clock and keys; nothing may stand in for them.
+        for (const GivenOption& option : *given)
+            if (option.name == "--clock" || option.name == "--dt" || option.name == "--title-key" ||
+                option.name == "--input") {
+                error = std::string(option.name) + " cannot be used with --replay: the recording holds its own";
+                return std::nullopt;
+            }
+        const int recorded = options.replay->completeFrames();
+        options.frames = options.framesGiven ? std::min(options.frames, recorded) : recorded;
     }
     return options;
 }
