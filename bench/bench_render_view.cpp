@@ -2,6 +2,7 @@
 #include "core/game_state.h"
 #include "core/level_data.h"
 #include "host/headless_host.h"
+#include "instruction_counter.h"
 #include "machine/machine.h"
 #include "render/raycaster.h"
 #include "render/textures.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -52,11 +54,16 @@ void renderViewBench(benchmark::State& bench)
     bf::Machine machine(host);
     const auto state = buildLevel(machine);
     const View& view = VIEWS[bench.range(0)];
+    bench::InstructionCounter counter;
+    const uint64_t start = counter.read();
+    counter.resume();
     for (auto _ : bench) {
         bf::renderView(*state, machine, view.x, view.y, view.angle);
         benchmark::DoNotOptimize(state->FrameBuffer.data());
         benchmark::ClobberMemory();
     }
+    counter.pause();
+    counter.report(bench, "instructions/view", counter.read() - start);
 }
 BENCHMARK(renderViewBench)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
