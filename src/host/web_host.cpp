@@ -1,5 +1,6 @@
 #include "host/web_host.h"
 
+#include "core/game_keys.h"
 #include "host/web_key_map.h"
 #include "machine/console.h"
 #include "machine/console_font.h"
@@ -119,16 +120,16 @@ struct PadButton {
     uint16_t code;
 };
 constexpr std::array<PadButton, WebHost::PAD_BUTTON_COUNT> PAD_BUTTONS = {{
-    {"#pad-up", WEB_EXTENDED_KEY | 0x48},
-    {"#pad-down", WEB_EXTENDED_KEY | 0x50},
-    {"#pad-left", WEB_EXTENDED_KEY | 0x4B},
-    {"#pad-right", WEB_EXTENDED_KEY | 0x4D},
-    {"#pad-fire", 0x1D},
-    {"#pad-strafe", 0x38},
-    {"#pad-1", 0x02},
-    {"#pad-2", 0x03},
-    {"#pad-cheat", 0x24},
-    {"#pad-esc", 0x01},
+    {"#pad-up", WEB_EXTENDED_KEY | KEY_UP},
+    {"#pad-down", WEB_EXTENDED_KEY | KEY_DOWN},
+    {"#pad-left", WEB_EXTENDED_KEY | KEY_LEFT},
+    {"#pad-right", WEB_EXTENDED_KEY | KEY_RIGHT},
+    {"#pad-fire", KEY_CTRL},
+    {"#pad-strafe", KEY_ALT},
+    {"#pad-1", KEY_ONE},
+    {"#pad-2", KEY_TWO},
+    {"#pad-cheat", KEY_J},
+    {"#pad-esc", KEY_ESC},
 }};
 
 // A key's place in the held tables: its make code, + 128 for the keys with the 0xE0 prefix.
@@ -152,11 +153,14 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void* host)
     return hostOf(host).keyEvent(event->code, false);
 }
 
-// Each touch that began or ended on a button of the pad; the browser's own handling of the touch
-// (scrolling, zooming, a click) is suppressed.
+// Each touch that began or ended on a button of the pad. The browser's own handling of the touch
+// (scrolling, zooming, a click, moving the focus) is suppressed, so the canvas takes the focus
+// here: without it the game would pause.
 EM_BOOL onPadTouch(int eventType, const EmscriptenTouchEvent* event, void* binding)
 {
     web_start_audio();
+    if (eventType == EMSCRIPTEN_EVENT_TOUCHSTART)
+        web_focus_screen();
     const auto& pad = *static_cast<const WebHost::PadBinding*>(binding);
     for (int i = 0; i < event->numTouches; ++i)
         if (event->touches[i].isChanged)
@@ -241,7 +245,8 @@ void WebHost::tone(int frequency, int ticks)
         return;
     const double seconds = ticks / TICKS_PER_SECOND;
     if (!script_) {
-        while (emscripten_get_now() < toneEnd_) { }
+        while (emscripten_get_now() < toneEnd_)
+            idle();
         toneEnd_ = emscripten_get_now() + seconds * 1000.0;
     }
     web_play_tone(frequency, seconds);

@@ -50,10 +50,9 @@ public:
 
     // Local time of day, seconds since midnight; the virtual clock in the deterministic mode.
     float clock() override;
-    // A square wave through Web Audio once a key or touch has allowed the page to sound. A tone
-    // requested while the last one sounds waits for it first, without handing control to the
-    // browser: the game's tones are one tick long and seldom come closer, so the wait is rare
-    // and short. No wait in the deterministic mode, as in brimfrost-run.
+    // A square wave through Web Audio, once a key or touch has let the page sound. A tone
+    // requested while the last one sounds first waits for it, handing control to the browser as
+    // idle() does; in the deterministic mode it waits for nothing, as in brimfrost-run.
     void tone(int frequency, int ticks) override;
     // Draws the screen onto the canvas. A picture of the graphics mode then waits for the next
     // animation frame, and while the canvas has no focus for as long as that lasts (the pause).

@@ -1,0 +1,312 @@
+// The web page in Debian's Chromium, driven by playwright-core: the repeatable mode against
+// brimfrost-run pixel for pixel, and the page played with keys and with touches.
+//
+//   BRIMFROST_PAGE=build/web/page BRIMFROST_RUN=build/release/brimfrost-run \
+//   BRIMFROST_WEB_SHOTS=build/web/shots node --test tests/web/page.test.mjs
+//
+// scripts/web test sets all three. BRIMFROST_WEB_SHOTS receives what the page showed a player:
+// title.png, first-view.png and later.png.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+import { serve } from "./serve.mjs";
+
+const pageFolder = resolve(process.env.BRIMFROST_PAGE ?? "build/web/page");
+const runner = resolve(process.env.BRIMFROST_RUN ?? "build/release/brimfrost-run");
+const shots = resolve(process.env.BRIMFROST_WEB_SHOTS ?? join(pageFolder, "..", "shots"));
+const chromiumPath = process.env.BRIMFROST_CHROMIUM ?? "/usr/bin/chromium";
+
+// Long enough for a slow machine; a page that works needs a few seconds at most.
+const WAIT = { timeout: 60000 };
+const VIEW_TOP = 8; // pixel rows 8 to 191 are the 3D view
+const VIEW_BOTTOM = 192;
+
+let server;
+let origin;
+let browser;
+let scratch;
+
+before(async () => {
+  server = await serve(pageFolder, 0);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  // launch() gives the browser a fresh user-data-dir of its own, removed when it closes.
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: [
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  scratch = mkdtempSync(join(tmpdir(), "brimfrost-web-"));
+  mkdirSync(shots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (scratch)
+    rmSync(scratch, { recursive: true, force: true });
+});
+
+// A page at `address`, which must ask for nothing but the page's own files; the requests it made
+// are checked by checkRequests.
+async function openPage(context, address) {
+  const page = await context.newPage();
+  page.requests = [];
+  page.on("request", (request) => page.requests.push(request.url()));
+  page.problems = [];
+  page.on("pageerror", (error) => page.problems.push(error.message));
+  await page.goto(address);
+  return page;
+}
+
+function checkRequests(page) {
+  for (const url of page.requests) {
+    const { origin: from, protocol, pathname } = new URL(url);
+    assert.ok(from === origin || protocol === "file:", `asked another host: ${url}`);
+    assert.match(pathname, /\/(brimfrost\.(html|wasm|js))?$/, `asked for ${url}`);
+  }
+  assert.deepEqual(page.problems, []);
+}
+
+const report = (page) => page.evaluate(() => ({ ...window.brimfrost }));
+const waitForFrame = (page, frame) =>
+  page.waitForFunction((frame) => window.brimfrost.frame >= frame, frame, WAIT);
+const waitForEnd = (page) => page.waitForFunction(() => window.brimfrost.outcome !== "running", null, WAIT);
+
+// The canvas's RGBA pixels, with its size.
+function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, rgba: Array.from(data) };
+  });
+}
+
+// How many pixels of the canvas differ from the PNG file, decoded by the browser exactly as
+// stored (no colour management), and the first that does.
+function differencesFromPng(page, file) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: "image/png" }), {
+      colorSpaceConversion: "none",
+      premultiplyAlpha: "none",
+    });
+    const decoded = new OffscreenCanvas(picture.width, picture.height).getContext("2d");
+    decoded.drawImage(picture, 0, 0);
+    const want = decoded.getImageData(0, 0, picture.width, picture.height).data;
+    const canvas = document.getElementById("screen");
+    if (canvas.width !== picture.width || canvas.height !== picture.height)
+      return { count: -1, first: `canvas ${canvas.width} x ${canvas.height}, PNG ${picture.width} x ${picture.height}` };
+    const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    let first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] === got[i] && want[i + 1] === got[i + 1] && want[i + 2] === got[i + 2] && want[i + 3] === got[i + 3])
+        continue;
+      ++count;
+      const pixel = i / 4;
+      first ??= `(${pixel % picture.width}, ${Math.floor(pixel / picture.width)}): page ${got.slice(i, i + 4)}, runner ${want.slice(i, i + 4)}`;
+    }
+    return { count, first };
+  }, readFileSync(file).toString("base64"));
+}
+
+// The share of the 3D view's pixels that differ between two canvases of the graphics mode.
+function viewChange(before, after) {
+  assert.equal(before.width, 320);
+  assert.equal(after.width, 320);
+  let changed = 0;
+  for (let i = VIEW_TOP * 320 * 4; i < VIEW_BOTTOM * 320 * 4; i += 4)
+    if (before.rgba[i] !== after.rgba[i] || before.rgba[i + 1] !== after.rgba[i + 1] || before.rgba[i + 2] !== after.rgba[i + 2])
+      ++changed;
+  return changed / ((VIEW_BOTTOM - VIEW_TOP) * 320);
+}
+
+// The runner with the same options as the page's query: its summary, and its screenshot of the
+// last frame.
+function runRunner(name, { frames, clock, dt, title, input }) {
+  const shot = join(scratch, `${name}.png`);
+  const args = ["--frames", String(frames), "--shot", `end:${shot}`, "--summary"];
+  if (clock !== undefined)
+    args.push("--clock", String(clock));
+  if (dt !== undefined)
+    args.push("--dt", String(dt));
+  if (title !== undefined)
+    args.push("--title-key", title);
+  if (input !== undefined) {
+    const file = join(scratch, `${name}.txt`);
+    writeFileSync(file, input.join("\n") + "\n");
+    args.push("--input", file);
+  }
+  const summary = JSON.parse(execFileSync(runner, args, { encoding: "utf8" }));
+  return { summary, shot };
+}
+
+function query({ frames, clock, dt, title, input }) {
+  const parameters = new URLSearchParams();
+  parameters.set("frames", String(frames));
+  if (clock !== undefined)
+    parameters.set("clock", String(clock));
+  if (dt !== undefined)
+    parameters.set("dt", String(dt));
+  if (title !== undefined)
+    parameters.set("title", title);
+  if (input !== undefined)
+    parameters.set("input", input.join(";"));
+  return `?${parameters}`;
+}
+
+// Walks forward firing the plasma gun, takes the machine gun and turns firing it, strafes, and
+// crosses midnight on the way.
+const PLAYED = {
+  frames: 100,
+  clock: 86399.5,
+  dt: 0.02,
+  title: "space",
+  input: ["1 48", "2 1D", "4 9D", "30 03", "31 83 E0 4B 1D", "60 E0 CB 38 E0 4D", "80 B8 E0 CD 9D", "90 C8"],
+};
+
+test("the repeatable mode shows brimfrost-run's screen, pixel for pixel, and its summary", async (t) => {
+  const context = await browser.newContext();
+  const cases = {
+    "frame 1": { frames: 1 },
+    "frame 100 of a game played by script": PLAYED,
+    "a game given up with Esc": { frames: 60, input: ["20 01"] },
+  };
+  for (const [name, options] of Object.entries(cases)) {
+    await t.test(name, async () => {
+      const { summary, shot } = runRunner(name.replaceAll(" ", "-"), options);
+      const page = await openPage(context, `${origin}/${query(options)}`);
+      if (summary.outcome === "running")
+        await waitForFrame(page, summary.frames);
+      else
+        await waitForEnd(page);
+      const seen = await report(page);
+      assert.deepEqual(
+        { frame: seen.frame, outcome: seen.outcome, message: seen.message, kills: seen.kills, health: seen.health },
+        { frame: summary.frames, outcome: summary.outcome, message: summary.message, kills: summary.kills, health: summary.health },
+      );
+      assert.deepEqual(await differencesFromPng(page, shot), { count: 0, first: null });
+      checkRequests(page);
+      await page.close();
+    });
+  }
+  await context.close();
+});
+
+test("the page plays: title, a key to start, walking changes the view, Esc ends it", async () => {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 950 } });
+  const page = await openPage(context, `${origin}/`);
+  await page.waitForFunction(
+    () => document.getElementById("screen-text").textContent.includes("press any key to start, space for no sound"),
+    null,
+    WAIT,
+  );
+  const box = page.locator("#box");
+  await box.screenshot({ path: join(shots, "title.png") });
+  assert.match(await page.textContent("#screen-text"), /^Brimfrost {5}By Dr\. Tamsorn/);
+  assert.equal((await report(page)).frame, 0);
+
+  await page.keyboard.press("Enter");
+  await waitForFrame(page, 10);
+  await box.screenshot({ path: join(shots, "first-view.png") });
+  const standing = await canvasPixels(page);
+  const { frame } = await report(page);
+
+  // Held for 40 frames, the key walks the player well into the room.
+  await page.keyboard.down("ArrowUp");
+  await waitForFrame(page, frame + 40);
+  await page.keyboard.up("ArrowUp");
+  const walked = await canvasPixels(page);
+  await box.screenshot({ path: join(shots, "later.png") });
+  const change = viewChange(standing, walked);
+  assert.ok(change > 0.25, `walking forward changed only ${(change * 100).toFixed(1)}% of the view`);
+
+  await page.keyboard.down("Escape");
+  await waitForEnd(page);
+  await page.keyboard.up("Escape");
+  const ended = await report(page);
+  assert.equal(ended.outcome, "lost");
+  assert.equal(ended.message, "You die");
+  assert.equal(await page.textContent("#status"), "You die");
+  checkRequests(page);
+  await context.close();
+});
+
+// Touches as a phone sends them, through the browser's own input: several fingers at once.
+async function touch(session, type, points) {
+  await session.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+}
+
+async function centre(page, selector) {
+  const { x, y, width, height } = await page.locator(selector).boundingBox();
+  return { x: x + width / 2, y: y + height / 2 };
+}
+
+test("on a touch screen a tap starts the game and the pad walks and fires at once", async () => {
+  const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 800, height: 600 } });
+  const page = await openPage(context, `${origin}/`);
+  await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
+  assert.ok(await page.locator("#pad-fire").isVisible(), "the pad is shown on a touch screen");
+  await page.touchscreen.tap(...Object.values(await centre(page, "#screen")));
+  await waitForFrame(page, 10);
+  assert.equal((await report(page)).tones, 0);
+  const standing = await canvasPixels(page);
+
+  const session = await context.newCDPSession(page);
+  const up = { ...(await centre(page, "#pad-up")), id: 1 };
+  const fire = { ...(await centre(page, "#pad-fire")), id: 2 };
+  await touch(session, "touchStart", [up]);
+  await touch(session, "touchStart", [up, fire]);
+  const { frame } = await report(page);
+  await waitForFrame(page, frame + 40);
+  await touch(session, "touchEnd", []);
+
+  // The title's key was no space, so every shot asked for its tone.
+  const played = await report(page);
+  assert.ok(played.tones >= 1, "the fire button fired");
+  const change = viewChange(standing, await canvasPixels(page));
+  assert.ok(change > 0.25, `walking forward changed only ${(change * 100).toFixed(1)}% of the view`);
+  checkRequests(page);
+  await context.close();
+});
+
+test("opened as a file the page still plays, from its three files alone", async () => {
+  const context = await browser.newContext();
+  const address = pathToFileURL(join(pageFolder, "brimfrost.html"));
+  address.search = "?frames=3";
+  const page = await openPage(context, address.href);
+  await waitForFrame(page, 3);
+  checkRequests(page);
+  await context.close();
+});
+
+test("a malformed query option is reported on the page and nothing is played", async () => {
+  const context = await browser.newContext();
+  for (const [option, complaint] of [
+    ["frames=0", /frames needs a whole number from 1 up, not '0'/],
+    ["dt=-1", /dt needs a positive number of seconds/],
+    ["title=left", /title needs enter, space or one character/],
+    ["input=2 48;1 C8", /input, line 2: /],
+  ]) {
+    const page = await openPage(context, `${origin}/?${option}`);
+    await page.waitForFunction(() => window.brimfrost.problem !== null, null, WAIT);
+    const { problem, frame } = await report(page);
+    assert.match(problem, complaint);
+    assert.equal(frame, 0);
+    assert.match(await page.textContent("#status"), complaint);
+    await page.close();
+  }
+  await context.close();
+});
