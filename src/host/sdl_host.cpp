@@ -1,9 +1,6 @@
 #include "host/sdl_host.h"
 
 #include "host/sdl_key_map.h"
-#include "machine/console.h"
-#include "machine/console_font.h"
-#include "machine/vga_palette.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -19,12 +16,6 @@ namespace bf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 200;
-constexpr int GLYPH_WIDTH = 8;
-constexpr int GLYPH_HEIGHT = 16;
-constexpr int TEXT_COLOUR = 7;  // light grey, on black
 
 // Where the display gives no vsync, frames are held at least this far apart (240 a second): an
 // unpaced loop runs so fast that the game's per-frame rounding of the view angle stops all
@@ -74,12 +65,6 @@ SdlHost::~SdlHost() { close(); }
 
 bool SdlHost::open(std::string& whyNot)
 {
-    for (int index = 0; index < 256; ++index) {
-        const Rgb colour = vgaColour(index);
-        palette_[static_cast<std::size_t>(index)] =
-            0xFF000000u | (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
-    }
-
     SDL_SetMainReady();
     // Only drivers that show a window to someone. Left to itself SDL would fall back to its
     // offscreen driver and the game would play unseen. Wayland is tried only where a session of
@@ -112,10 +97,8 @@ bool SdlHost::open(std::string& whyNot)
         return false;
     }
 
-    textWidth_ = Console::MAX_COLUMNS * GLYPH_WIDTH;
-    textHeight_ = Console::MAX_ROWS * GLYPH_HEIGHT;
-    graphicsTexture_ = createScreenTexture(renderer_, SCREEN_WIDTH, SCREEN_HEIGHT);
-    textTexture_ = createScreenTexture(renderer_, textWidth_, textHeight_);
+    graphicsTexture_ = createScreenTexture(renderer_, ScreenPixels::GRAPHICS_WIDTH, ScreenPixels::GRAPHICS_HEIGHT);
+    textTexture_ = createScreenTexture(renderer_, ScreenPixels::TEXT_WIDTH, ScreenPixels::TEXT_HEIGHT);
     if (graphicsTexture_ == nullptr || textTexture_ == nullptr) {
         whyNot = SDL_GetError();
         return false;
@@ -321,13 +304,7 @@ void SdlHost::drawGraphics(const Screen& screen)
     int pitch = 0;
     if (SDL_LockTexture(graphicsTexture_, nullptr, &pixels, &pitch) != 0)
         return;
-    const std::span<const uint8_t> video = screen.pixels;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-        const uint8_t* source = video.data() + static_cast<std::ptrdiff_t>(y) * SCREEN_WIDTH;
-        for (int x = 0; x < SCREEN_WIDTH; ++x)
-            row[x] = palette_[source[x]];
-    }
+    screenPixels_.convertGraphics(screen.pixels, static_cast<std::byte*>(pixels), pitch);
     SDL_UnlockTexture(graphicsTexture_);
 }
 
@@ -337,26 +314,7 @@ void SdlHost::drawText(const Screen& screen)
     int pitch = 0;
     if (SDL_LockTexture(textTexture_, nullptr, &pixels, &pitch) != 0)
         return;
-    const uint32_t ink = palette_[TEXT_COLOUR];
-    const uint32_t paper = palette_[0];
-    const auto& font = font8x16();
-    const Console& text = *screen.text;
-    const int columns = std::min(text.columns(), textWidth_ / GLYPH_WIDTH);
-    const int rows = std::min(text.rows(), textHeight_ / GLYPH_HEIGHT);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
-            const auto& glyph = font[character];
-            for (int line = 0; line < GLYPH_HEIGHT; ++line) {
-                auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                   static_cast<std::ptrdiff_t>(row * GLYPH_HEIGHT + line) * pitch) +
-                    static_cast<std::ptrdiff_t>(column) * GLYPH_WIDTH;
-                const uint8_t bits = glyph[static_cast<std::size_t>(line)];
-                for (int x = 0; x < GLYPH_WIDTH; ++x)
-                    target[x] = (bits & (0x80 >> x)) != 0 ? ink : paper;
-            }
-        }
-    }
+    screenPixels_.drawText(*screen.text, static_cast<std::byte*>(pixels), pitch);
     SDL_UnlockTexture(textTexture_);
 }
 

@@ -3,6 +3,7 @@
 // keyboard as scan code set 1 bytes.
 #pragma once
 
+#include "host/sdl_screen_pixels.h"
 #include "machine/host.h"
 
 #include <array>
@@ -58,15 +59,13 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* graphicsTexture_ = nullptr;
     SDL_Texture* textTexture_ = nullptr;
-    int textWidth_ = 0;
-    int textHeight_ = 0;
     bool videoStarted_ = false;
     bool audioStarted_ = false;
     uint32_t audioDevice_ = 0;  // 0: no device, tones are silent
     int audioRate_ = 0;
 
-    std::array<uint32_t, 256> palette_{};  // colour index to ARGB
-    Screen screen_;                        // as last presented
+    ScreenPixels screenPixels_;
+    Screen screen_;  // as last presented
     std::chrono::steady_clock::time_point lastPresent_{};
     std::chrono::steady_clock::time_point toneEnd_{};
     bool refreshWanted_ = false;
