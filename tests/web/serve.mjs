@@ -3,6 +3,7 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
+import { pathToFileURL } from "node:url";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -17,7 +18,13 @@ const TYPES = {
 export function serve(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
     const file = normalize(join(root, path.endsWith("/") ? path + "brimfrost.html" : path));
     if (file !== root && !file.startsWith(root + sep)) {
       response.writeHead(403).end();
@@ -34,17 +41,18 @@ export function serve(folder, port = 0) {
       response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
     }
   });
-  return new Promise((listening) => {
+  return new Promise((listening, failed) => {
+    server.once("error", failed);
     server.listen(port, "127.0.0.1", () => listening(server));
   });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
-  const [folder, port] = process.argv.slice(2);
-  if (!folder) {
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const [folder, port = "8080"] = process.argv.slice(2);
+  if (!folder || !/^[0-9]+$/.test(port) || Number(port) > 65535) {
     console.error("usage: node serve.mjs FOLDER [PORT]");
     process.exit(2);
   }
-  const server = await serve(folder, Number(port ?? 8080));
+  const server = await serve(folder, Number(port));
   console.log(`serving http://127.0.0.1:${server.address().port}/`);
 }
