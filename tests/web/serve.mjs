@@ -15,7 +15,9 @@ const TYPES = {
   ".css": "text/css; charset=utf-8",
 };
 
-export function serve(folder, port = 0) {
+// With `isolated` the page is cross-origin isolated, which gives its clock (performance.now) a
+// resolution of microseconds rather than a tenth of a millisecond.
+export function serve(folder, port = 0, { isolated = false } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     let path;
@@ -35,6 +37,7 @@ export function serve(folder, port = 0) {
       response.writeHead(200, {
         "Content-Type": TYPES[extname(file)] ?? "application/octet-stream",
         "Cache-Control": "no-store",
+        ...(isolated ? { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" } : {}),
       });
       response.end(body);
     } catch {
