@@ -33,7 +33,7 @@ function(brimfrost_web_page)
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH
     -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+    -sEXPORTED_FUNCTIONS=_main,_malloc)
 
   set(page_dir ${CMAKE_BINARY_DIR}/page)
   set(page_files ${page_dir}/brimfrost.html ${page_dir}/brimfrost.js ${page_dir}/brimfrost.wasm)

@@ -137,7 +137,7 @@ int main()
     std::string error;
     const std::optional<bf::PageOptions> options = bf::parsePageOptions(readQuery(), error);
     if (!options) {
-        page_problem(("the address's " + error).c_str());
+        page_problem(("in the address, " + error).c_str());
         return 0;
     }
     std::unique_ptr<bf::HeadlessHost> script;

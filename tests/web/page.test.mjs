@@ -205,7 +205,7 @@ test("the repeatable mode shows brimfrost-run's screen, pixel for pixel, and its
   await context.close();
 });
 
-test("the page plays: title, a key to start, walking changes the view, Esc ends it", async () => {
+test("the page plays: title, a key to start, walking and turning change the view, Esc ends it", async () => {
   const context = await browser.newContext({ viewport: { width: 1100, height: 950 } });
   const page = await openPage(context, `${origin}/`);
   await page.waitForFunction(
@@ -229,9 +229,16 @@ test("the page plays: title, a key to start, walking changes the view, Esc ends 
   await waitForFrame(page, frame + 40);
   await page.keyboard.up("ArrowUp");
   const walked = await canvasPixels(page);
-  await box.screenshot({ path: join(shots, "later.png") });
   const change = viewChange(standing, walked);
   assert.ok(change > 0.25, `walking forward changed only ${(change * 100).toFixed(1)}% of the view`);
+
+  // Turned about, the player looks back into the house.
+  await page.keyboard.down("ArrowLeft");
+  await waitForFrame(page, frame + 120);
+  await page.keyboard.up("ArrowLeft");
+  await box.screenshot({ path: join(shots, "later.png") });
+  const turn = viewChange(walked, await canvasPixels(page));
+  assert.ok(turn > 0.25, `turning changed only ${(turn * 100).toFixed(1)}% of the view`);
 
   await page.keyboard.down("Escape");
   await waitForEnd(page);
