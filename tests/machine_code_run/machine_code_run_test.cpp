@@ -112,6 +112,19 @@ protected:
     {
         bf::mapMachineMemory(*state, machine);
         bf::loadMachineCode(*state, machine);
+        // Every byte the address map leaves out, the stack included, and every vector but the
+        // keyboard's holds something other than 0, so that code which reads the wrong word never
+        // finds the 0 the right one may hold.
+        std::span<uint8_t> all = cpu.memory();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = static_cast<uint8_t>(1 + i % 253);
+        for (int n = 0; n < 256; ++n) {
+            if (n != KEYBOARD_INTERRUPT) {
+                const auto both = static_cast<uint16_t>(n << 8 | n);
+                machine.memory().setInterruptVector(
+                    n, {static_cast<uint16_t>(0x4040 | both), static_cast<uint16_t>(0x8080 | both)});
+            }
+        }
         // A picture in the frame buffer and an older one on the screen, and key table words that
         // are neither 0 nor 1 in either byte: every byte moved or stored, or not, shows.
         std::span<std::byte> frame = state->FrameBuffer.bytes();
@@ -209,10 +222,11 @@ protected:
     }
 
     // A far call into one of the block's entries, taken on the CPU from a caller with the
-    // direction flag set (the entries clear it themselves) and natively by the given procedure.
+    // direction flag set (the entries clear it themselves) and the carry set (a borrow taken in
+    // where a register is cleared shows), and natively by the given procedure.
     void callEntry(uint16_t entry, void (*native)(bf::GameState&, bf::Machine&))
     {
-        const CpuRegisters caller = programRegisters(bf::test::INTERRUPT_FLAG | bf::test::DIRECTION_FLAG);
+        const CpuRegisters caller = programRegisters(BUSY_FLAGS);
         ASSERT_TRUE(run(CallerCode().callFar(bf::HANDLER_STORE_SEGMENT, entry).halt(), caller));
         native(*state, machine);
         ASSERT_TRUE(memoryMatchesNative());
