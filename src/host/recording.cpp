@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace bf {
 
@@ -179,7 +179,7 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
                     break;
                 return true;
             }
-            if (count == 0) {
+            if (count == 0 || count > MAX_KEY_BYTES) {
                 malformed = true;
                 break;
             }
@@ -251,8 +251,13 @@ bool readRecording(const std::string& path, Recording& recording, std::string& p
         problem = path + ": cannot be read";
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Read through the stream rather than its buffer: a read that fails (a folder, a device
+    // that errs) then marks the stream bad instead of throwing out of here.
+    std::vector<uint8_t> bytes;
+    std::array<char, 4096> block{};
+    while (in.read(block.data(), block.size()) || in.gcount() > 0)
+        bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+    if (in.bad() || !in.eof()) {
         problem = path + ": cannot be read";
         return false;
     }

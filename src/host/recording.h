@@ -7,7 +7,7 @@
 //
 //   10 F F F F   a clock reading: the float's bits, low byte first
 //   11 N         N more clock readings equal to the last one
-//   20 N B...    the keyboard bytes the machine took at one asking: N bytes
+//   20 N B...    the keyboard bytes the machine took at one asking: N bytes, 1 to 4096
 //   21 N         N askings for keyboard bytes that found none
 //   30 F C C C C frame F is complete; C is the CRC-32 of the records since the last 30 or 31
 //                record (or since the version), up to and including F
@@ -31,6 +31,8 @@ namespace recording {
 
 inline constexpr std::array<uint8_t, 8> MAGIC = {0x89, 'B', 'F', 'R', 'E', 'C', '\r', '\n'};
 inline constexpr uint16_t FORMAT_VERSION = 1;
+// No host hands over more at once; a larger count is damage, not a file cut short.
+inline constexpr uint32_t MAX_KEY_BYTES = 4096;
 
 enum Record : uint8_t {
     CLOCK = 0x10,

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -81,7 +82,7 @@ void RecordingHost::idle() { inner_.idle(); }
 
 std::size_t RecordingHost::takeKeyBytes(std::span<uint8_t> bytes)
 {
-    const std::size_t count = inner_.takeKeyBytes(bytes);
+    const std::size_t count = inner_.takeKeyBytes(bytes.first(std::min<std::size_t>(bytes.size(), MAX_KEY_BYTES)));
     if (count == 0) {
         if (clockRun_ > 0)
             writeRuns();

@@ -183,6 +183,7 @@ TEST_F(RecordingTest, ForeignNewerAndDamagedFilesAreRefusedWithWhatIsWrong)
         {"unknown record", withRecords({0x7F}), "damaged in frame 1: a record of an unknown type"},
         {"repeat before a reading", withRecords({0x11, 1}), "damaged in frame 1: a record of an unknown type"},
         {"zero count", withRecords({0x21, 0}), "damaged in frame 1"},
+        {"more keys than a host hands over", withRecords({0x20, 0x81, 0x20, 1, 2}), "damaged in frame 1"},
         {"frame out of order", withRecords({0x30, 2}), "damaged in frame 1"},
         {"varint too long", withRecords({0x21, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), "damaged in frame 1"},
         {"bytes after the end", trailing, "has bytes after its end"},
