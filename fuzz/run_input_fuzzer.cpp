@@ -1,9 +1,11 @@
 // Fuzzes what brimfrost-run reads before the game starts: its key scripts and its command line.
 //
 // The input's first byte chooses. Bit 0 clear: the rest is a key script, its lines separated by
-// ';' when bit 1 is set (as the web page writes it) or else by newlines. Bit 0 set: the rest up
-// to the first FF byte is the command line, its arguments separated by 00 bytes, and the bytes
-// after the FF are the file that every --input reads.
+// ';' when bit 1 is set (as the web page writes it) or else by newlines. Bit 0 set: the rest is
+// the command line, its arguments separated by 00 bytes, then an FF byte and the file that every
+// --input reads, then another FF and the file that every --replay reads. No name from the input
+// reaches the file system: a file option's value is one of those two files, or a folder when the
+// value is empty.
 //
 // A script that reads must give frames in order, each with bytes, write back to the same script
 // and reach the headless host's keyboard whole and in order; one that does not must name a line
@@ -104,18 +106,62 @@ void fuzzKeyScript(std::string_view text, char separator)
         fail("a refused script names no line of it:", problem.what);
 }
 
-// The file that --input reads, one per fuzzing process.
-const std::string& inputFilePath()
+// The files that --input and --replay read, one of each per fuzzing process, removed at exit.
+class ReadFiles {
+public:
+    ReadFiles()
+    {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        const std::string process = std::to_string(getpid());
+        input_ = (folder / ("brimfrost-fuzz-input-" + process)).string();
+        replay_ = (folder / ("brimfrost-fuzz-replay-" + process)).string();
+        folder_ = folder.string();
+    }
+    ReadFiles(const ReadFiles&) = delete;
+    ReadFiles& operator=(const ReadFiles&) = delete;
+    ~ReadFiles()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(input_, ignored);
+        std::filesystem::remove(replay_, ignored);
+    }
+
+    // The path an option's value stands for, with the file written from `contents`; a folder for
+    // an empty value.
+    const std::string& path(const std::string& option, const std::string& value, std::span<const uint8_t> contents)
+    {
+        if (value.empty())
+            return folder_;
+        const std::string& file = option == "--input" ? input_ : replay_;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+        return file;
+    }
+
+private:
+    std::string input_;
+    std::string replay_;
+    std::string folder_;
+};
+
+// The part of `bytes` before the first FF, and the rest after it.
+std::span<const uint8_t> upToMark(std::span<const uint8_t>& bytes)
 {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("brimfrost-fuzz-input-" + std::to_string(getpid()))).string();
-    return path;
+    const auto mark = std::find(bytes.begin(), bytes.end(), uint8_t{0xFF});
+    const auto size = static_cast<std::size_t>(mark - bytes.begin());
+    const std::span<const uint8_t> part = bytes.first(size);
+    bytes = bytes.subspan(std::min(size + 1, bytes.size()));
+    return part;
 }
 
 void fuzzOptions(std::span<const uint8_t> input)
 {
-    const auto separator = std::find(input.begin(), input.end(), uint8_t{0xFF});
-    const std::string line(input.begin(), separator);
+    static ReadFiles files;
+    const std::span<const uint8_t> commandLine = upToMark(input);
+    const std::span<const uint8_t> inputFile = upToMark(input);
+    const std::span<const uint8_t> replayFile = input;
+
+    const std::string line(commandLine.begin(), commandLine.end());
     std::vector<std::string> arguments;
     for (std::size_t start = 0;;) {
         const std::size_t end = line.find('\0', start);
@@ -124,17 +170,13 @@ void fuzzOptions(std::span<const uint8_t> input)
             break;
         start = end + 1;
     }
-    bool readsInput = false;
+    bool readsFolder = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == "--input") {
-            arguments[i + 1] = inputFilePath();
-            readsInput = true;
+        if (arguments[i] == "--input" || arguments[i] == "--replay") {
+            readsFolder = readsFolder || arguments[i + 1].empty();
+            arguments[i + 1] =
+                files.path(arguments[i], arguments[i + 1], arguments[i] == "--input" ? inputFile : replayFile);
         }
-    }
-    if (readsInput) {
-        std::ofstream file(inputFilePath(), std::ios::binary | std::ios::trunc);
-        if (separator != input.end())
-            file.write(reinterpret_cast<const char*>(&*separator) + 1, input.end() - separator - 1);
     }
 
     std::string error;
@@ -146,6 +188,9 @@ void fuzzOptions(std::span<const uint8_t> input)
             fail("a refused command line without a one-line error:", error);
         return;
     }
+    // A folder is no file: no script, no recording.
+    if (readsFolder)
+        fail("a folder was read as a file");
     if (options->frames < 1 || options->clock < 0 || options->clock >= SECONDS_PER_DAY || !(options->dt > 0) ||
         options->dt > SECONDS_PER_DAY || options->titleKeyBytes.empty())
         fail("options the runner cannot use were taken");
@@ -154,6 +199,8 @@ void fuzzOptions(std::span<const uint8_t> input)
             if ((!output.atEnd && output.frame < 1) || output.file.empty())
                 fail("an output with no frame or no file was taken");
     checkScript(options->input, '\n');
+    if (options->replay && (!options->replayFile || options->frames > options->replay->completeFrames()))
+        fail("a replay that plays frames its recording does not hold");
     if (options->help && bf::runUsage().empty())
         fail("no usage text");
 }

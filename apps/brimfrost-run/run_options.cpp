@@ -6,7 +6,6 @@
 #include <array>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string_view>
 
 namespace bf {
@@ -41,15 +40,19 @@ std::vector<OptionSpec> allOptions()
 
 bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, std::string& error)
 {
+    // Read through the stream rather than its buffer, whose failures (a folder, a device that
+    // errs) would only reach the string stream written to, and read as an empty script.
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || in.bad()) {
+    std::string text;
+    std::array<char, 4096> block{};
+    while (in.read(block.data(), block.size()) || in.gcount() > 0)
+        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    if (in.bad() || !in.eof()) {
         error = file + ": cannot be read";
         return false;
     }
     KeyScriptProblem problem;
-    auto script = parseKeyScript(text.str(), '\n', problem);
+    auto script = parseKeyScript(text, '\n', problem);
     if (!script) {
         error = file;
         error += ":" + std::to_string(problem.line) + ": " + problem.what;
