@@ -1,47 +1,126 @@
-// The desktop program: the game in an SDL2 window.
+// brimfrost: the game in an SDL2 window, with the runner's screenshots, state files and summary
+// on request, and a recording of the game for brimfrost-run --replay.
+#include "desktop_options.h"
+#include "icon.h"
+#include "run_outputs.h"
+
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "game/frame_loop.h"
+#include "host/recording_host.h"
 #include "host/sdl_host.h"
 #include "machine/machine.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#ifndef BRIMFROST_VERSION
+#define BRIMFROST_VERSION "unknown"
+#endif
 
 namespace {
 
-// The whole game, frame after frame, until it ends.
-class EveryFrame : public bf::FrameObserver {
+constexpr int EXIT_BAD_USAGE = 2;
+
+// The whole game, frame after frame, until it ends or the window is closed; a recording and the
+// outputs are written after each frame.
+class Play : public bf::FrameObserver {
 public:
-    bool beforeFrame(int) override { return true; }
-    void afterFrame(int) override { }
+    Play(bf::SdlHost& window, const bf::DesktopOptions& options) :
+        window_(window),
+        options_(options),
+        state_(std::make_unique<bf::GameState>()),
+        outputs_("brimfrost", options.outputs)
+    {
+    }
+
+    int play()
+    {
+        bf::Host* host = &window_;
+        if (options_.recordFile) {
+            std::string problem;
+            recorder_ = bf::RecordingHost::open(window_, *options_.recordFile, problem);
+            if (!recorder_) {
+                std::cerr << "brimfrost: " << problem << '\n';
+                return 1;
+            }
+            host = recorder_.get();
+        }
+        bf::Machine machine(*host);
+        machine_ = &machine;
+        try {
+            progress_ = bf::runGame(*state_, machine, *this);
+        } catch (const bf::WindowClosed&) {
+            // Closed during a wait: the run stands as it was after its last complete frame.
+            progress_.ended = false;
+        } catch (const bf::RunError& error) {
+            std::cerr << "brimfrost: " << error.what() << '\n';
+            return 1;
+        }
+        if (recorder_) {
+            recorder_->endRun(progress_.ended);
+            if (recorder_->failed())
+                outputs_.fail(recorder_->problem());
+        }
+        outputs_.atEnd(progress_, *state_, machine);
+        return outputs_.failed() ? 1 : 0;
+    }
+
+    bool beforeFrame(int) override { return !window_.windowClosed(); }
+
+    void afterFrame(int frame) override
+    {
+        progress_.framesCompleted = frame;
+        if (recorder_)
+            recorder_->endFrame(frame);
+        outputs_.afterFrame(frame, *state_, *machine_);
+    }
+
+private:
+    bf::SdlHost& window_;
+    const bf::DesktopOptions& options_;
+    std::unique_ptr<bf::RecordingHost> recorder_;
+    bf::Machine* machine_ = nullptr;
+    std::unique_ptr<bf::GameState> state_;
+    bf::GameProgress progress_;
+    bf::RunOutputs outputs_;
 };
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    std::string whyNot;
-    std::unique_ptr<bf::SdlHost> host = bf::SdlHost::create(whyNot);
-    if (!host) {
-        std::replace(whyNot.begin(), whyNot.end(), '\n', ' ');
-        std::fprintf(stderr,
-            "brimfrost: there is no display to open a window on (SDL: %s); brimfrost-run "
-            "plays the game headless, see the README\n",
-            whyNot.c_str());
-        return 1;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    auto options = bf::parseDesktopOptions(arguments, error);
+    if (!options) {
+        std::cerr << "brimfrost: " << error << '\n' << "Try 'brimfrost --help'.\n";
+        return EXIT_BAD_USAGE;
+    }
+    if (options->help) {
+        std::cout << bf::desktopUsage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "brimfrost " << BRIMFROST_VERSION << '\n';
+        return 0;
     }
 
-    bf::Machine machine(*host);
-    auto state = std::make_unique<bf::GameState>();
-    EveryFrame observer;
-    try {
-        bf::runGame(*state, machine, observer);
-    } catch (const bf::RunError& error) {
-        std::fprintf(stderr, "brimfrost: %s\n", error.what());
+    const std::vector<uint8_t> icon = bf::iconPicture();
+    options->host.window.icon = icon;
+    options->host.window.iconSize = bf::ICON_SIZE;
+    std::string whyNot;
+    std::unique_ptr<bf::SdlHost> host = bf::SdlHost::create(options->host, whyNot);
+    if (!host) {
+        std::replace(whyNot.begin(), whyNot.end(), '\n', ' ');
+        std::cerr << "brimfrost: there is no display to open a window on (SDL: " << whyNot
+                  << "); brimfrost-run plays the game headless, see the README\n";
         return 1;
     }
-    return 0;
+    if (host->silent())
+        std::cerr << "brimfrost: no sound device; the game plays silently\n";
+    return Play(*host, *options).play();
 }

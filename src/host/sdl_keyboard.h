@@ -1,0 +1,53 @@
+// The desktop's keyboard bytes: keys and controller buttons as scan code set 1 bytes for the
+// machine, less the keys the window keeps for itself.
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace bf {
+
+// What the window does with one of its own keys.
+enum class WindowAction { none, toggleFullscreen, saveScreenshot };
+
+class KeyboardBytes {
+public:
+    // A key went down (repeat: the keyboard's auto-repeat) or up, with Alt held or not. The
+    // window's own keys (Alt+Enter, F11, F12) never reach the game, their releases and repeats
+    // neither; a press of one returns its action.
+    WindowAction key(SDL_Scancode key, bool pressed, bool repeat, bool altHeld);
+
+    // A controller's key went down or up. A key held by several sources (the keyboard, the d-pad,
+    // the stick) goes up for the game when the last of them lets go.
+    void press(uint16_t code);
+    void release(uint16_t code);
+
+    // Every held key goes up, as when the window loses the focus.
+    void releaseAll();
+
+    // Moves up to bytes.size() pending bytes, oldest first, and returns how many.
+    std::size_t take(std::span<uint8_t> bytes);
+    std::size_t pending() const { return count_; }
+
+private:
+    void queueCode(uint16_t code, bool pressed);
+    void queueByte(uint8_t byte);
+    static std::size_t slot(uint16_t code);
+
+    // Per set-1 key (make code, plus 128 for the 0xE0 keys): how many sources hold it.
+    std::array<uint8_t, 256> holders_{};
+    // Per keyboard key: held and handed to the game; held and kept by the window.
+    std::array<bool, SDL_NUM_SCANCODES> keyDown_{};
+    std::array<bool, SDL_NUM_SCANCODES> windowKeyDown_{};
+
+    // Bytes waiting for the machine; a full queue drops further keys, as a keyboard controller's
+    // buffer does.
+    std::array<uint8_t, 256> bytes_{};
+    std::size_t count_ = 0;
+};
+
+}  // namespace bf
