@@ -79,6 +79,16 @@ function checkRequests(page) {
   assert.deepEqual(page.problems, []);
 }
 
+// Waits for `count` of the page's animation frames.
+const animationFrames = (page, count) =>
+  page.evaluate(
+    (count) =>
+      new Promise((done) => {
+        const next = () => (--count <= 0 ? done() : requestAnimationFrame(next));
+        requestAnimationFrame(next);
+      }),
+    count,
+  );
 const report = (page) => page.evaluate(() => ({ ...window.brimfrost }));
 const waitForFrame = (page, frame) =>
   page.waitForFunction((frame) => window.brimfrost.frame >= frame, frame, WAIT);
@@ -193,6 +203,7 @@ test("the repeatable mode shows brimfrost-run's screen, pixel for pixel, and its
       else
         await waitForEnd(page);
       const seen = await report(page);
+      assert.equal(await page.evaluate(() => { "use strict"; try { window.brimfrost.frame = -1; } catch {} return window.brimfrost.frame; }), seen.frame);
       assert.deepEqual(
         { frame: seen.frame, outcome: seen.outcome, message: seen.message, kills: seen.kills, health: seen.health },
         { frame: summary.frames, outcome: summary.outcome, message: summary.message, kills: summary.kills, health: summary.health },
@@ -205,7 +216,7 @@ test("the repeatable mode shows brimfrost-run's screen, pixel for pixel, and its
   await context.close();
 });
 
-test("the page plays: title, a key to start, walking and turning change the view, Esc ends it", async () => {
+test("the page plays: title, a key to start, walking and turning, a pause that lets go of the keys, Esc", async () => {
   const context = await browser.newContext({ viewport: { width: 1100, height: 950 } });
   const page = await openPage(context, `${origin}/`);
   await page.waitForFunction(
@@ -239,6 +250,28 @@ test("the page plays: title, a key to start, walking and turning change the view
   await box.screenshot({ path: join(shots, "later.png") });
   const turn = viewChange(walked, await canvasPixels(page));
   assert.ok(turn > 0.25, `turning changed only ${(turn * 100).toFixed(1)}% of the view`);
+
+  // Losing the focus pauses the game and lets go of what was held: the machine gun fires while
+  // Ctrl is down, and stops once the page has the focus again, though no key-up came.
+  // The game reads its keys once a frame, so a key must stay down over a frame's start.
+  await page.keyboard.down("Digit2");
+  await waitForFrame(page, (await report(page)).frame + 3);
+  await page.keyboard.up("Digit2");
+  await page.keyboard.down("Control");
+  const firing = (await report(page)).tones;
+  await page.waitForFunction((tones) => window.brimfrost.tones >= tones + 3, firing, WAIT);
+  await page.evaluate(() => document.getElementById("screen").blur());
+  await page.locator("#overlay").waitFor({ state: "visible", ...WAIT });
+  const paused = (await report(page)).frame;
+  await animationFrames(page, 20);
+  assert.ok((await report(page)).frame <= paused + 1, "no frames while paused");
+  await page.click("#screen");
+  await page.locator("#overlay").waitFor({ state: "hidden", ...WAIT });
+  await waitForFrame(page, paused + 10);
+  const afterPause = await report(page);
+  await waitForFrame(page, afterPause.frame + 30);
+  assert.equal((await report(page)).tones, afterPause.tones, "Ctrl was let go at the pause");
+  await page.keyboard.up("Control");
 
   await page.keyboard.down("Escape");
   await waitForEnd(page);
