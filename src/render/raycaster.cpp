@@ -7,10 +7,13 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "machine/machine.h"
+#include "render/exact_division.h"
 #include "render/frame_buffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace bf {
 
@@ -18,6 +21,61 @@ namespace {
 
 // Floor row 99 + j and ceiling row 100 - j are drawn for j up to this, the bottom of the view.
 constexpr int FARTHEST_FLOOR_ROW = 92;
+static_assert(FARTHEST_FLOOR_ROW <= EXACT_DIVISOR_LAST);
+
+constexpr int WORDS_PER_ROW = 160;
+constexpr int TEXELS = 64;
+constexpr int TEXTURES = GameState::TEXTURE_LAST + 1;
+
+// The tables' own layouts, for the plain loops: map cell (x, y) is element x * MAP_ROWS + y from
+// cell (0, 0); texel (t, u, v) is element (t * 64 + u) * 64 + v, so that a texture column's 64
+// texels lie one after the other, top to bottom.
+const int16_t* mapCells(const Grid<int16_t, GameState::MAP_COLUMNS, GameState::MAP_ROWS>& map) { return &map(0, 0); }
+const int16_t* texelColumn(const GameState& state, int texture, int column)
+{
+    return &state.TextureBank(texture, column, 0);
+}
+
+// What one call proves once about the tables it reads, for every column's plain loops.
+struct TableProof {
+    // Every FloorMap and CeilingMap value is a colour: no floor or ceiling row can fail on one.
+    bool surfaceColours = true;
+    // Every ColourHighWord entry plus any colour fits in 16 bits: no texel pair can overflow.
+    bool texelPairsFit = true;
+    // Per texture column: 0 not yet looked at, 1 all 64 texels are colours, 2 not.
+    std::array<int8_t, TEXTURES * TEXELS> texelColumns{};
+};
+
+TableProof proveTables(const GameState& state)
+{
+    TableProof proof;
+    const int16_t* floor = mapCells(state.FloorMap);
+    const int16_t* ceiling = mapCells(state.CeilingMap);
+    int outside = 0;
+    for (int k = 0; k < GameState::MAP_COLUMNS * GameState::MAP_ROWS; ++k)
+        outside |= (floor[k] | ceiling[k]) & ~0xFF;
+    proof.surfaceColours = outside == 0;
+    for (const int16_t highWord : state.ColourHighWord)
+        if (highWord > INT16_MAX - 255)
+            proof.texelPairsFit = false;
+    return proof;
+}
+
+// Whether the 64 texels of texture column (texture, column) are all colours, looked at once a call.
+bool texelColumnProven(const GameState& state, TableProof& proof, int texture, int column)
+{
+    if (texture < 0 || texture >= TEXTURES || column < 0 || column >= TEXELS)
+        return false;
+    int8_t& known = proof.texelColumns[static_cast<std::size_t>(texture * TEXELS + column)];
+    if (known == 0) {
+        const int16_t* texels = texelColumn(state, texture, column);
+        int outside = 0;
+        for (int v = 0; v < TEXELS; ++v)
+            outside |= texels[v] & ~0xFF;
+        known = outside == 0 ? 1 : 2;
+    }
+    return known == 1;
+}
 
 // The eye of this call.
 struct Eye {
@@ -154,6 +212,57 @@ void drawFarTexture(GameState& state, int wordColumn, int16_t halfHeight, int te
     }
 }
 
+// The two texture columns of a textured wall, both proven colours, with the colour-word table
+// proven to leave room for them: every texel pair is the plain sum.
+struct ProvenTexture {
+    const int16_t* right;  // texture column of this column, the high byte
+    const int16_t* left;   // of the column before, the low byte
+    const int16_t* highWords;
+    uint16_t pair(int texelRow) const
+    {
+        return wordPattern(static_cast<int16_t>(highWords[right[texelRow]] + left[texelRow]));
+    }
+};
+
+// drawNearTexture as a plain loop, where its ends were proven to fit in 16 bits: they grow with
+// the texel row, so the last run's end fitting proves every run's.
+bool nearTextureFits(int16_t halfHeight)
+{
+    const int top = 100 - halfHeight;
+    return top + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32 <= INT16_MAX;
+}
+
+void drawPlainNearTexture(GameState& state, int wordColumn, int16_t halfHeight, const ProvenTexture& texture)
+{
+    const int top = 100 - halfHeight;
+    const int rowsPerTexel = (halfHeight + 4) / 32;
+    uint16_t* column = state.FrameBuffer.data() + wordColumn;
+    for (int texelRow = 0; texelRow < TEXELS; ++texelRow) {
+        int first = top + (halfHeight * texelRow) / 32;
+        int last = first + rowsPerTexel;
+        first = std::max(first, 8);
+        last = std::min(last, 191);
+        const uint16_t word = texture.pair(texelRow);
+        for (int row = first; row <= last; ++row)
+            column[row * WORDS_PER_ROW] = word;
+    }
+}
+
+// drawFarTexture as a plain loop. For halfHeight 1 to 31 the rows lie within 69 to 130, the
+// divisor 2 halfHeight - 1 within 1 to 61 and the texel row, (row - top) x 63 / divisor, within
+// 0 to 63; below 1 there are no rows.
+void drawPlainFarTexture(GameState& state, int wordColumn, int16_t halfHeight, const ProvenTexture& texture)
+{
+    if (halfHeight < 1)
+        return;
+    const int span = 2 * halfHeight - 1;
+    uint16_t* word = state.FrameBuffer.data() + (100 - halfHeight) * WORDS_PER_ROW + wordColumn;
+    for (int offset = 0; offset <= span * 63; offset += 63) {
+        *word = texture.pair(divideExactly(offset, span));
+        word += WORDS_PER_ROW;
+    }
+}
+
 // The floor cell of the last floor row drawn, carried on to the next row and column.
 struct FloorCell {
     int16_t x = 0, y = 0;
@@ -162,12 +271,11 @@ struct FloorCell {
 // The floor point of row 99 + j: the eye moved by step / j, in 1/256 cell.
 int32_t floorPoint(int16_t eye, int16_t step, int j) { return eye + step / j; }
 
-bool isColour(int16_t value) { return value >= 0 && value <= 255; }
-
-// Whether rows nearest to FARTHEST_FLOOR_ROW can all be drawn with no statement failing but for
-// a surface colour. The floor point moves monotonically towards the eye as j grows, and so do
-// its whole cells: when the points of the nearest and the farthest row fit in 16 bits and lie in
-// cells of the map, so do those of every row between.
+// Whether rows nearest to FARTHEST_FLOOR_ROW can all be drawn with no statement failing. The
+// floor point moves monotonically towards the eye as j grows, and so do its whole cells: when the
+// points of the nearest and the farthest row fit in 16 bits, are not negative and lie in cells of
+// the map, so do those of every row between. With every surface colour proven for the call, no
+// row can fail.
 bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int16_t stepY, int nearest)
 {
     if (nearest < 1)
@@ -175,7 +283,7 @@ bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int
     for (const int j : {nearest, FARTHEST_FLOOR_ROW}) {
         const int32_t x = floorPoint(eye.fixedX, stepX, j);
         const int32_t y = floorPoint(eye.fixedY, stepY, j);
-        if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX)
+        if (x < 0 || x > INT16_MAX || y < 0 || y > INT16_MAX)
             return false;
         if (!state.FloorMap.contains(x / 256, y / 256))
             return false;
@@ -183,26 +291,40 @@ bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int
     return true;
 }
 
-// The rows whose cells floorCellsProven has proven, as a plain loop. Returns false as soon as a
-// cell's surface colour lies outside the colour tables; the guarded loop then draws the column
-// again from its first row, as it would have from the start.
-bool drawProvenFloorRows(
+// The rows floorCellsProven has proven, as a plain loop: the division by j through its exact
+// multiplier, the points not negative so that the whole cell is a shift, no check left.
+void drawProvenFloorRows(
     GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
 {
-    FloorCell cell;
+    const int16_t* floor = mapCells(state.FloorMap);
+    const int16_t* ceiling = mapCells(state.CeilingMap);
+    const int16_t* pairWords = state.ColourPairWord.data();
+    uint16_t* floorWord = state.FrameBuffer.data() + (99 + nearest) * WORDS_PER_ROW + wordColumn;
+    uint16_t* ceilingWord = state.FrameBuffer.data() + (100 - nearest) * WORDS_PER_ROW + wordColumn;
+    // The quotient's magnitude by multiplication, its sign put back by (q ^ s) - s.
+    const uint64_t magnitudeX = static_cast<uint64_t>(std::abs(stepX));
+    const uint64_t magnitudeY = static_cast<uint64_t>(std::abs(stepY));
+    const int32_t signX = stepX < 0 ? -1 : 0;
+    const int32_t signY = stepY < 0 ? -1 : 0;
+    // Locals, so that no store into the buffer makes the compiler read the eye again.
+    const int eyeX = eye.fixedX;
+    const int eyeY = eye.fixedY;
+    int cellX = 0;
+    int cellY = 0;
     for (int j = nearest; j <= FARTHEST_FLOOR_ROW; ++j) {
-        // In 16 bits and inside the map, as proven.
-        cell.x = static_cast<int16_t>(floorPoint(eye.fixedX, stepX, j) / 256);
-        cell.y = static_cast<int16_t>(floorPoint(eye.fixedY, stepY, j) / 256);
-        const int16_t floorColour = state.FloorMap(cell.x, cell.y);
-        const int16_t ceilingColour = state.CeilingMap(cell.x, cell.y);
-        if (!isColour(floorColour) || !isColour(ceilingColour))
-            return false;
-        state.frameWord(wordColumn, 99 + j) = wordPattern(state.ColourPairWord[floorColour]);
-        state.frameWord(wordColumn, 100 - j) = wordPattern(state.ColourPairWord[ceilingColour]);
+        const uint64_t reciprocal = EXACT_RECIPROCALS[static_cast<std::size_t>(j)];
+        const auto quotientX = static_cast<int32_t>((magnitudeX * reciprocal) >> 32);
+        const auto quotientY = static_cast<int32_t>((magnitudeY * reciprocal) >> 32);
+        cellX = (eyeX + ((quotientX ^ signX) - signX)) >> 8;
+        cellY = (eyeY + ((quotientY ^ signY) - signY)) >> 8;
+        const int cell = cellX * GameState::MAP_ROWS + cellY;
+        *floorWord = wordPattern(pairWords[floor[cell]]);
+        *ceilingWord = wordPattern(pairWords[ceiling[cell]]);
+        floorWord += WORDS_PER_ROW;
+        ceilingWord -= WORDS_PER_ROW;
     }
-    carried = cell;
-    return true;
+    carried.x = static_cast<int16_t>(cellX);
+    carried.y = static_cast<int16_t>(cellY);
 }
 
 // Every statement of every row under the trap. With no wall in the column the near-horizon rows
@@ -226,8 +348,8 @@ void drawGuardedFloorRows(
 
 // Floor and ceiling of one word column, row by row from the horizon outwards: the ray meets the
 // floor of row 99 + j at ground distance factor / j, and the ceiling of row 100 - j above it.
-void drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16_t halfHeight, float cosine, float sine,
-    float factor, FloorCell& cell)
+void drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& eye, int wordColumn, int16_t halfHeight,
+    float cosine, float sine, float factor, FloorCell& cell)
 {
     // The products are exact in double; a single product would round some steps the wrong way
     // and move floor cells.
@@ -236,8 +358,9 @@ void drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16
     const int nearest = halfHeight + 1;
     if (nearest > FARTHEST_FLOOR_ROW)
         return;
-    if (!floorCellsProven(state, eye, stepX, stepY, nearest) ||
-        !drawProvenFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell))
+    if (proof.surfaceColours && floorCellsProven(state, eye, stepX, stepY, nearest))
+        drawProvenFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
+    else
         drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
 }
 
@@ -251,6 +374,7 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     eye.fixedX = guardedValue(state, eye.fixedX, [&] { return roundToInt16(x * 256.0f); });
     eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
     const float colourClock = machine.clock() * 10.0f;
+    TableProof proof = proveTables(state);
 
     // Carried from column to column: a statement abandoned by the error trap leaves its
     // variable as the previous column (or row) set it.
@@ -288,7 +412,7 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
             const float factor = state.ColumnFactor[i];
             // A pair straddling a face's direction gives a huge negative depth and a height of 0.
             halfHeight = guardedValue(state, halfHeight, [&] { return roundToInt16(factor / depth); });
-            drawFloorAndCeiling(state, eye, wordColumn, halfHeight, cosine, sine, factor, floorCell);
+            drawFloorAndCeiling(state, proof, eye, wordColumn, halfHeight, cosine, sine, factor, floorCell);
 
             const int16_t cell = hit.cell;
             if (cell > GameState::TEXTURE_LAST) {
@@ -302,8 +426,18 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - halfHeight, 8);
                 const int last = std::min(halfHeight + 99, 191);
+                uint16_t* column = state.FrameBuffer.data() + wordColumn;
                 for (int row = first; row <= last; ++row)
-                    state.frameWord(wordColumn, row) = word;
+                    column[row * WORDS_PER_ROW] = word;
+            } else if (proof.texelPairsFit && texelColumnProven(state, proof, cell, textureColumn) &&
+                texelColumnProven(state, proof, cell, previousTextureColumn) &&
+                (halfHeight <= 31 || nearTextureFits(halfHeight))) {
+                const ProvenTexture texture{texelColumn(state, cell, textureColumn),
+                    texelColumn(state, cell, previousTextureColumn), state.ColourHighWord.data()};
+                if (halfHeight > 31)
+                    drawPlainNearTexture(state, wordColumn, halfHeight, texture);
+                else
+                    drawPlainFarTexture(state, wordColumn, halfHeight, texture);
             } else if (halfHeight > 31) {
                 guarded(state, [&] {
                     drawNearTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn);

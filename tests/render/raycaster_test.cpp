@@ -87,6 +87,37 @@ TEST_F(RaycasterTest, WorkedColumnPair)
     }
 }
 
+// The plain loops are taken only where no statement can fail; elsewhere the trap still abandons
+// just the failing statement. A floor colour that is no colour loses its floor rows, and only
+// those; a texel that is no colour abandons the rest of the wall from its texel row on.
+TEST_F(RaycasterTest, AFloorCellThatIsNoColourLosesOnlyItsOwnFloorRows)
+{
+    state->WorldMap(20, 27) = 1;
+    state->FloorMap(19, 27) = 300;
+    render(17.5f, 27.5f, 0);
+    for (int j = 41; j <= 92; ++j) {
+        const int cell = j <= 66 ? 19 : 18;
+        EXPECT_EQ(word(80, 99 + j), cell == 19 ? UNTOUCHED : pair(100 + cell)) << "floor row " << 99 + j;
+        EXPECT_EQ(word(80, 100 - j), pair(30 + cell)) << "ceiling row " << 100 - j;
+    }
+    EXPECT_EQ(word(80, 60), texturePair(31, 32, 0));
+}
+
+TEST_F(RaycasterTest, ATexelThatIsNoColourAbandonsTheRestOfItsWall)
+{
+    state->WorldMap(20, 27) = 1;
+    state->TextureBank(1, 32, 40) = 300;
+    render(17.5f, 27.5f, 0);
+    // Texel row 40 starts on row 60 + (40 x 40) / 32 = 110.
+    for (int r = 60; r <= 139; ++r) {
+        int l = 63;
+        while (60 + (40 * l) / 32 > r)
+            --l;
+        EXPECT_EQ(word(80, r), l < 40 ? texturePair(31, 32, l) : UNTOUCHED) << "row " << r;
+    }
+    EXPECT_EQ(word(80, 140), pair(100 + 19));
+}
+
 // Column 139 looks along angle 41, where round(cos x factor x 256) is 25407, a hair above
 // 25406.5. Row 102 then meets the floor at (747 + 25407 / 3) / 256 = 36 exactly; a step one
 // short would stop in cell 35.

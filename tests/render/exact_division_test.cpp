@@ -1,0 +1,41 @@
+#include "render/exact_division.h"
+
+#include "core/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace bf {
+namespace {
+
+// The proof of the multipliers, tried: every 16-bit numerator by every divisor, against `/`.
+TEST(ExactDivision, EveryMultiplierIsExactForEverySixteenBitNumerator)
+{
+    for (int d = 1; d <= EXACT_DIVISOR_LAST; ++d) {
+        int wrong = 0;
+        for (int32_t n = INT16_MIN; n <= INT16_MAX; ++n)
+            wrong += divideExactly(n, d) != n / d;
+        EXPECT_EQ(wrong, 0) << "divisor " << d;
+    }
+}
+
+// The plain loops index the maps and the textures from their first element, in the tables'
+// own order.
+TEST(ExactDivision, MapsAndTexturesLieInTheOrderThePlainLoopsRead)
+{
+    const auto state = std::make_unique<GameState>();
+    const int16_t* firstCell = &state->FloorMap(0, 0);
+    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
+        for (int y = 0; y < GameState::MAP_ROWS; ++y)
+            ASSERT_EQ(&state->FloorMap(x, y), firstCell + x * GameState::MAP_ROWS + y);
+    const int16_t* firstTexel = &state->TextureBank(0, 0, 0);
+    for (int t = 0; t <= GameState::TEXTURE_LAST; ++t)
+        for (int u = 0; u < 64; ++u)
+            for (int v = 0; v < 64; ++v)
+                ASSERT_EQ(&state->TextureBank(t, u, v), firstTexel + (t * 64 + u) * 64 + v);
+}
+
+}  // namespace
+}  // namespace bf
