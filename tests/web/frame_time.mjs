@@ -67,7 +67,8 @@ const address = new URL(`http://127.0.0.1:${server.address().port}/`);
 address.searchParams.set("frames", String(frames));
 address.searchParams.set("input", INPUT.join(";"));
 await page.goto(address.href);
-await page.waitForFunction((frames) => window.brimfrost.frame >= frames, frames, { timeout: frames * 100 });
+// Polled on a timer: polling on animation frames would add requests of its own.
+await page.waitForFunction((frames) => window.brimfrost.frame >= frames, frames, { polling: 250, timeout: frames * 100 });
 const page_ = await page.evaluate(() => {
   // The first tasks include the start-up; the mean is over the frames of play.
   const tasks = window.animationTaskMs.slice(5);
