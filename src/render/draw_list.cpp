@@ -37,13 +37,19 @@ void drawObjects(GameState& state)
     }
 
     // An exchange sort on positions, farthest first. Equal keys are never exchanged with each
-    // other, and the order among them is what this exact procedure leaves.
+    // other, and the order among them is what this exact procedure leaves. Every position holds
+    // an object id 0 to DRAW_LAST, set just above and only exchanged since, so every index here
+    // lies in the tables and is used unchecked.
+    int16_t* order = list.order.data();
+    const int16_t* key = list.key.data();
     for (int i = 0; i < GameState::DRAW_LAST; ++i) {
+        int16_t farthest = key[order[i]];
         for (int j = i + 1; j <= GameState::DRAW_LAST; ++j) {
-            if (list.key[list.order[j]] > list.key[list.order[i]]) {
-                const int16_t swap = list.order[i];
-                list.order[i] = list.order[j];
-                list.order[j] = swap;
+            if (key[order[j]] > farthest) {
+                const int16_t swap = order[i];
+                order[i] = order[j];
+                order[j] = swap;
+                farthest = key[order[i]];
             }
         }
     }

@@ -3,7 +3,13 @@
 
 #include "core/game_state.h"
 
+#include <bit>
+
 namespace bf {
+
+namespace {
+constexpr int WORDS_PER_ROW = 160;
+}  // namespace
 
 void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowBottom, int16_t colour)
 {
@@ -21,17 +27,29 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
     const uint16_t high = wordPattern(state.ColourHighWord[colour]);
     const uint16_t pair = wordPattern(state.ColourPairWord[colour]);
     const uint16_t low = pair & 0x00FF;
-    const bool bothPixels = state.spanBothPixels != 0;
-    const bool rightPixel = (column & 1) != 0;
-    for (int row = rowTop; row <= rowBottom; ++row) {
-        uint16_t& word = state.frameWord(wordColumn, row);
-        if (bothPixels)
-            word = pair;
-        else if (rightPixel)
-            word = (word & 0x00FF) | high;
-        else
-            word = (word & 0xFF00) | low;
+    // The rows are clamped to 8..191 and the column checked above: plain stores from here on.
+    uint16_t* word = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW + wordColumn;
+    const uint16_t* const last = state.FrameBuffer.data() + rowBottom * WORDS_PER_ROW + wordColumn;
+    if (state.spanBothPixels != 0) {
+        for (; word <= last; word += WORDS_PER_ROW)
+            *word = pair;
+        return;
     }
+    const bool rightPixel = (column & 1) != 0;
+    // One pixel is one byte of its word, the left the low one: where the other byte keeps its
+    // value, as it does when the colour word leaves it 0, a byte store is the same as the
+    // masked word store.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!rightPixel || (high & 0x00FF) == 0) {
+            const auto pixel = static_cast<unsigned char>(rightPixel ? high >> 8 : low);
+            for (; word <= last; word += WORDS_PER_ROW)
+                reinterpret_cast<unsigned char*>(word)[rightPixel ? 1 : 0] = pixel;
+            return;
+        }
+    }
+    for (; word <= last; word += WORDS_PER_ROW)
+        *word =
+            rightPixel ? static_cast<uint16_t>((*word & 0x00FF) | high) : static_cast<uint16_t>((*word & 0xFF00) | low);
 }
 
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour)

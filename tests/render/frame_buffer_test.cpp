@@ -59,6 +59,17 @@ TEST_F(FrameBufferTest, FillColumnEvenColumnChangesOnlyTheLowBytes)
     EXPECT_EQ(changedRows(3), 11);
 }
 
+// The right pixel is the word masked to its low byte and ORed with the colour's high word, so
+// a high word with a low byte of its own reaches the left pixel too.
+TEST_F(FrameBufferTest, FillColumnOddColumnOrsTheWholeHighWord)
+{
+    state->ColourHighWord[200] = static_cast<int16_t>(0x0C81);
+    int16_t top = 20, bottom = 21;
+    fillColumn(*state, 7, top, bottom, 200);
+    EXPECT_EQ(word(3, 20), 0x0CB5);
+    EXPECT_EQ(word(3, 21), 0x0CB5);
+}
+
 TEST_F(FrameBufferTest, FillColumnWithBothPixelsPaintsThePair)
 {
     state->spanBothPixels = 1;
