@@ -27,7 +27,9 @@ constexpr uint16_t VIEW_BYTE_COUNT = 61440;
 
 void countFrames(GameState& state, Machine& machine)
 {
-    state.framesCounted = toInt16(state.framesCounted + 1);
+    // More frames than the counter holds within one second of the clock (a clock standing
+    // still): only the count is skipped, and the new second still shows it and starts again.
+    guarded(state, [&] { state.framesCounted = toInt16(state.framesCounted + 1); });
     if (floorToInt32(machine.clock()) != state.countedSecond) {
         state.framesPerSecond = state.framesCounted;
         state.framesCounted = 0;
