@@ -216,7 +216,7 @@ test("the repeatable mode shows brimfrost-run's screen, pixel for pixel, and its
   await context.close();
 });
 
-test("the page plays: title, a key to start, walking and turning, a pause that lets go of the keys, Esc", async () => {
+test("the page plays: title, a key to start, walking and turning, a screenshot, a pause that lets go of the keys, Esc", async () => {
   const context = await browser.newContext({ viewport: { width: 1100, height: 950 } });
   const page = await openPage(context, `${origin}/`);
   await page.waitForFunction(
@@ -250,6 +250,14 @@ test("the page plays: title, a key to start, walking and turning, a pause that l
   await box.screenshot({ path: join(shots, "later.png") });
   const turn = viewChange(walked, await canvasPixels(page));
   assert.ok(turn > 0.25, `turning changed only ${(turn * 100).toFixed(1)}% of the view`);
+
+  // The screenshot button saves the screen at 4:3 and leaves the game playing.
+  const [download] = await Promise.all([page.waitForEvent("download", WAIT), page.click("#screenshot")]);
+  const png = readFileSync(await download.path());
+  assert.equal(png.subarray(1, 4).toString("latin1"), "PNG");
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1600, 1200]);
+  await waitForFrame(page, (await report(page)).frame + 5);
+  assert.ok(await page.locator("#overlay").isHidden(), "the button took no focus from the game");
 
   // Losing the focus pauses the game and lets go of what was held: the machine gun fires while
   // Ctrl is down, and stops once the page has the focus again, though no key-up came.
