@@ -235,6 +235,12 @@ test("the page plays: title, a key to start, walking and turning, a screenshot, 
   const standing = await canvasPixels(page);
   const { frame } = await report(page);
 
+  // The browser's own actions for the game's keys (scrolling, for the arrows) are suppressed.
+  await page.evaluate(() => {
+    window.keysLeftToBrowser = [];
+    addEventListener("keydown", (event) => event.defaultPrevented || window.keysLeftToBrowser.push(event.code));
+  });
+
   // Held for 40 frames, the key walks the player well into the room.
   await page.keyboard.down("ArrowUp");
   await waitForFrame(page, frame + 40);
@@ -280,6 +286,7 @@ test("the page plays: title, a key to start, walking and turning, a screenshot, 
   await waitForFrame(page, afterPause.frame + 30);
   assert.equal((await report(page)).tones, afterPause.tones, "Ctrl was let go at the pause");
   await page.keyboard.up("Control");
+  assert.deepEqual(await page.evaluate(() => window.keysLeftToBrowser), []);
 
   await page.keyboard.down("Escape");
   await waitForEnd(page);
