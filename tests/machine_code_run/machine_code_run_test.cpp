@@ -34,12 +34,14 @@ using bf::test::linearAddress;
 using bf::test::PortAccess;
 using bf::test::RealModeCpu;
 
-// What the game's program had around the machine code, placed below HandlerStore and clear of
-// the vector table: the caller's code, the copy routine's text, the stack.
+// What the game's program had around the machine code, placed clear of the vector table and the
+// mapped blocks: the caller's code, the copy routine's text and the stack below HandlerStore, the
+// caller's own data above the frame buffer.
 constexpr uint16_t CALLER_SEGMENT = 0x0050;
 constexpr uint16_t COPY_ROUTINE_SEGMENT = 0x0060;
 constexpr uint16_t STACK_SEGMENT = 0x0100;
 constexpr uint16_t STACK_TOP = 0x1000;
+constexpr uint16_t PROGRAM_DATA_SEGMENT = 0x3000;
 
 constexpr uint16_t INSTALL_ENTRY = 0;
 constexpr uint16_t REMOVE_ENTRY = 3;
@@ -74,12 +76,13 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// A program in the middle of its work: every register distinct, BH not zero, DS and ES on data
-// whose bytes are not zero (the frame buffer), so that a lost segment override, a byte register
-// left unset or a register not restored shows.
+// A program in the middle of its work: every register distinct, BH not zero, DS and ES on data of
+// its own (non-zero bytes outside every mapped block, so neither is the copy's source or target),
+// so that a lost segment override, a segment register left unset, a byte register left unset or
+// a register not restored shows.
 CpuRegisters programRegisters(uint16_t flags)
 {
-    return {.ax = 0xA1A2,
+    return {.ax = 0x4A4B,
         .bx = 0xB3B4,
         .cx = 0xC5C6,
         .dx = 0xD7D8,
@@ -87,8 +90,8 @@ CpuRegisters programRegisters(uint16_t flags)
         .di = 0xD1D2,
         .bp = 0xB9BA,
         .sp = STACK_TOP,
-        .ds = bf::FRAME_BUFFER_SEGMENT,
-        .es = bf::FRAME_BUFFER_SEGMENT + 0x10,
+        .ds = PROGRAM_DATA_SEGMENT,
+        .es = PROGRAM_DATA_SEGMENT + 0x0800,
         .ss = STACK_SEGMENT,
         .flags = static_cast<uint16_t>(flags | bf::test::ALWAYS_SET_FLAG)};
 }
@@ -432,6 +435,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, CopyRoutine,
         CopyCall{"TheView", bf::FRAME_BUFFER_SEGMENT, 2560, bf::VIDEO_SEGMENT, 2560, 61440},
         // Every argument different, so that each is seen to be taken from its own place.
         CopyCall{"EveryArgumentDifferent", bf::FRAME_BUFFER_SEGMENT, 3001, bf::VIDEO_SEGMENT, 17, 1001},
+        // A source segment with no bit in common with the target's (nor with the caller's AX).
+        CopyCall{"FromAnotherBlock", bf::KEY_TABLE_SEGMENT, 5000, bf::VIDEO_SEGMENT, 9, 240},
         CopyCall{"NothingToCopy", bf::FRAME_BUFFER_SEGMENT, 2560, bf::VIDEO_SEGMENT, 2560, 0}),
     [](const ::testing::TestParamInfo<CopyCall>& info) { return std::string(info.param.name); });
 
