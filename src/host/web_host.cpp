@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -106,6 +107,7 @@ constexpr int GLYPH_HEIGHT = 16;
 constexpr int TEXT_WIDTH = Console::MAX_COLUMNS * GLYPH_WIDTH;
 constexpr int TEXT_HEIGHT = Console::MAX_ROWS * GLYPH_HEIGHT;
 constexpr int TEXT_COLOUR = 7;  // light grey, on black
+constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double TICKS_PER_SECOND = 18.2;
 
 constexpr uint8_t PREFIX = 0xE0;
@@ -234,7 +236,12 @@ float WebHost::clock()
 {
     if (script_)
         return script_->clock();
-    const auto reading = static_cast<float>(web_local_seconds());
+    // The time the game stood still in the background is taken off, so that for the game none of
+    // it passed.
+    double seconds = std::fmod(web_local_seconds() - pausedMilliseconds_ / 1000.0, SECONDS_PER_DAY);
+    if (seconds < 0)
+        seconds += SECONDS_PER_DAY;
+    const auto reading = static_cast<float>(seconds);
     // The last moments before midnight can round up to a full day, which is midnight again.
     return reading >= 86400.0f ? 0.0f : reading;
 }
@@ -271,8 +278,10 @@ void WebHost::present(const Screen& screen)
     if (script_ || focused_)
         return;
     web_show_paused(true);
+    const double start = emscripten_get_now();
     while (!focused_)
         waitForAnimationFrame();
+    pausedMilliseconds_ += emscripten_get_now() - start;
     web_show_paused(false);
 }
 

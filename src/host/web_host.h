@@ -84,6 +84,7 @@ private:
     bool textShown_ = false;  // the text screen (the title) is what the canvas shows
     double toneEnd_ = 0.0;    // milliseconds on the page's clock
     double yieldedMilliseconds_ = 0.0;
+    double pausedMilliseconds_ = 0.0;  // how long the game has stood still in the background
 
     std::array<uint32_t, 256> palette_{};  // colour index to RGBA, as the canvas takes it
     std::vector<uint32_t> pixels_;         // the picture as it goes to the canvas
