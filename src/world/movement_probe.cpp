@@ -31,6 +31,8 @@ ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float
     const float nextY = y + vy * state.frameTime;
     int16_t hitColumn = floorToInt16(nextX);
     int16_t hitRow = floorToInt16(nextY);
+    const bool leavesColumns = hitColumn < 0 || hitColumn >= GameState::MAP_COLUMNS;
+    const bool leavesRows = hitRow < 0 || hitRow >= GameState::MAP_ROWS;
     const int signX = sign(vx);
     const int signY = sign(vy);
     const int steps = (hitColumn - oldColumn) * signX + (hitRow - oldRow) * signY;
@@ -96,6 +98,13 @@ ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float
                 vy = 0;
         }
     }
+    // A body knocked past the border crosses more than one grid line in a frame, and a step that
+    // changes both its column and its row by more than a diagonal's one each stops no component
+    // above: whatever the cells, the component that would carry it out of the map is stopped.
+    if (leavesColumns)
+        vx = 0;
+    if (leavesRows)
+        vy = 0;
     return {hitColumn, hitRow};
 }
 
