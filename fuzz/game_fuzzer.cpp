@@ -14,7 +14,6 @@
 #include "core/game_state.h"
 #include "game/frame_loop.h"
 #include "host/headless_host.h"
-#include "machine/console.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "support/invariants.h"
@@ -29,13 +28,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int MAX_FRAMES = 4000;
 constexpr std::size_t HEADER_SIZE = 4;
-constexpr int MAX_KEYS = 6;
+constexpr int STEP_MASK = 0x1F;
 constexpr int STRETCH = 7;
 constexpr int STRETCH_MASK = 0x1F;
 constexpr double SECONDS_PER_DAY = 86400.0;
@@ -96,7 +96,7 @@ std::vector<FuzzFrame> readFrames(std::span<const uint8_t> input)
     std::size_t at = 0;
     while (at < input.size() && static_cast<int>(frames.size()) < MAX_FRAMES) {
         const uint8_t control = input[at++];
-        const FrameStep step = FRAME_STEPS[control & 0x1F];
+        const FrameStep step = FRAME_STEPS[control & STEP_MASK];
         const int keys = control >> 5;
         if (keys == STRETCH) {
             const int count = at < input.size() ? (input[at++] & STRETCH_MASK) + 1 : 1;
@@ -105,7 +105,7 @@ std::vector<FuzzFrame> readFrames(std::span<const uint8_t> input)
                 FuzzFrame{step, {}});
             continue;
         }
-        const std::size_t count = std::min(static_cast<std::size_t>(std::min(keys, MAX_KEYS)), input.size() - at);
+        const std::size_t count = std::min(static_cast<std::size_t>(keys), input.size() - at);
         frames.push_back({step,
             {input.begin() + static_cast<std::ptrdiff_t>(at),
                 input.begin() + static_cast<std::ptrdiff_t>(at + count)}});
