@@ -84,10 +84,14 @@ inline std::string brokenInvariant(GameState& state)
     // Every wall row of every pair of columns is drawn. A floor or ceiling row may be left as the
     // last frame had it: where its floor point lies outside the map, near the horizon of a column
     // whose wall is far or was found by the other column of its pair, the row's statement fails
-    // and is skipped. The wall's half height is the frame's own, from the odd column's depth.
+    // and is skipped. The wall's half height is the frame's own, from the odd column's depth; one
+    // that does not fit 16 bits is skipped too, and the pair keeps the last pair's.
+    double halfHeight = 0.0;
     for (int c = 0; c < FRAME_WORD_COLUMNS; ++c) {
         const float quotient = state.ColumnFactor[2 * c + 1] / state.DepthBuffer[2 * c + 1];
-        const double halfHeight = std::nearbyint(quotient);
+        const double rounded = std::nearbyint(quotient);
+        if (rounded >= -32768.0 && rounded <= 32767.0)
+            halfHeight = rounded;
         for (int r = FIRST_VIEW_ROW; r <= LAST_VIEW_ROW; ++r) {
             const bool wallRow = r >= 100 - halfHeight && r <= 99 + halfHeight;
             if (wallRow && state.frameWord(c, r) == UNDRAWN_VIEW_WORD)
