@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::ptrdiff_t PITCH = bf::ScreenPixels::GRAPHICS_WIDTH * 4;
+constexpr std::ptrdiff_t PITCH = std::ptrdiff_t{bf::ScreenPixels::GRAPHICS_WIDTH} * 4;
 constexpr int PIXELS = bf::ScreenPixels::GRAPHICS_WIDTH * bf::ScreenPixels::GRAPHICS_HEIGHT;
 
 class FramesUpTo : public bf::FrameObserver {

@@ -35,7 +35,7 @@ std::vector<uint8_t> iconPicture()
     // index.
     for (int y = 0; y < ICON_SIZE; ++y)
         for (int x = 0; x < ICON_SIZE; ++x)
-            picture[static_cast<std::size_t>(y * ICON_SIZE + x)] =
+            picture[static_cast<std::size_t>(y) * ICON_SIZE + static_cast<std::size_t>(x)] =
                 static_cast<uint8_t>(state->TextureBank(MAP_WALL_TEXTURE, x, y) & 0xFF);
     return picture;
 }

@@ -26,8 +26,8 @@ int main(int argc, char** argv)
     std::vector<uint8_t> picture(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            picture[static_cast<std::size_t>(y * size + x)] =
-                icon[static_cast<std::size_t>((y / factor) * bf::ICON_SIZE + x / factor)];
+            picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] =
+                icon[static_cast<std::size_t>(y / factor) * bf::ICON_SIZE + static_cast<std::size_t>(x / factor)];
 
     std::FILE* file = std::fopen(argv[1], "wb");
     if (file == nullptr) {

@@ -70,8 +70,9 @@ void ScreenPixels::drawText(const Console& text, std::byte* target, std::ptrdiff
             const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
             const auto& glyph = font[character];
             for (int line = 0; line < GLYPH_HEIGHT; ++line) {
-                auto* pixel =
-                    reinterpret_cast<uint32_t*>(target + (row * GLYPH_HEIGHT + line) * pitch) + column * GLYPH_WIDTH;
+                auto* pixel = reinterpret_cast<uint32_t*>(
+                                  target + static_cast<std::ptrdiff_t>(row * GLYPH_HEIGHT + line) * pitch) +
+                    static_cast<std::ptrdiff_t>(column) * GLYPH_WIDTH;
                 const uint8_t bits = glyph[static_cast<std::size_t>(line)];
                 for (int x = 0; x < GLYPH_WIDTH; ++x)
                     pixel[x] = (bits & (0x80 >> x)) != 0 ? ink : paper;

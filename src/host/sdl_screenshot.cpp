@@ -49,7 +49,8 @@ std::vector<uint8_t> fourByThreePicture(const Screen& screen)
         uint8_t* row = picture.data() + static_cast<std::ptrdiff_t>(y) * SHOT_WIDTH;
         for (int x = 0; x < SHOT_WIDTH; ++x) {
             const int sourceX = x * width / SHOT_WIDTH;
-            row[x] = graphics            ? screen.pixels[static_cast<std::size_t>(sourceY * GRAPHICS_WIDTH + sourceX)]
+            row[x] = graphics
+                ? screen.pixels[static_cast<std::size_t>(sourceY) * GRAPHICS_WIDTH + static_cast<std::size_t>(sourceX)]
                 : screen.text != nullptr ? textPixel(*screen.text, sourceX, sourceY)
                                          : uint8_t{0};
         }
@@ -65,12 +66,12 @@ bool writePicture(std::FILE* file, int width, int height, std::span<const uint8_
         return false;
     }
     // An indexed image with the palette as its colour map keeps the file small and exact.
-    std::array<png_byte, 256 * 3> colourMap{};
-    for (int i = 0; i < 256; ++i) {
-        const Rgb colour = vgaColour(i);
-        colourMap[static_cast<std::size_t>(i) * 3] = colour.r;
-        colourMap[static_cast<std::size_t>(i) * 3 + 1] = colour.g;
-        colourMap[static_cast<std::size_t>(i) * 3 + 2] = colour.b;
+    std::array<png_byte, std::size_t{256} * 3> colourMap{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        const Rgb colour = vgaColour(static_cast<int>(i));
+        colourMap[i * 3] = colour.r;
+        colourMap[i * 3 + 1] = colour.g;
+        colourMap[i * 3 + 2] = colour.b;
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -148,9 +148,11 @@ void SdlWindow::setIcon(std::span<const uint8_t> icon, int size)
     if (surface == nullptr)
         return;
     for (int y = 0; y < size; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        auto* row = reinterpret_cast<uint32_t*>(
+            static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < size; ++x)
-            row[x] = pixels_.colour(icon[static_cast<std::size_t>(y * size + x)]);
+            row[x] = pixels_.colour(
+                icon[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)]);
     }
     SDL_SetWindowIcon(window_, surface);
     SDL_FreeSurface(surface);

@@ -246,6 +246,11 @@ private:
         setenv("SDL_RENDER_DRIVER", "software", 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
+        // The X, D-Bus and GL libraries behind a real window keep memory of their own to the end
+        // of the process, which the sanitize build's leak check would blame on the game. Every
+        // headless test still checks the game itself for leaks.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
     }
 
     // Runs a shell command of the session's tools and returns its output, trimmed.
