@@ -4,11 +4,12 @@
 #include "core/game_state.h"
 
 #include <bit>
+#include <cstddef>
 
 namespace bf {
 
 namespace {
-constexpr int WORDS_PER_ROW = 160;
+constexpr std::ptrdiff_t WORDS_PER_ROW = 160;
 }  // namespace
 
 void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowBottom, int16_t colour)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 namespace bf {
@@ -23,7 +24,7 @@ namespace {
 constexpr int FARTHEST_FLOOR_ROW = 92;
 static_assert(FARTHEST_FLOOR_ROW <= EXACT_DIVISOR_LAST);
 
-constexpr int WORDS_PER_ROW = 160;
+constexpr std::ptrdiff_t WORDS_PER_ROW = 160;
 constexpr int TEXELS = 64;
 constexpr int TEXTURES = GameState::TEXTURE_LAST + 1;
 
@@ -43,7 +44,7 @@ struct TableProof {
     // Every ColourHighWord entry plus any colour fits in 16 bits: no texel pair can overflow.
     bool texelPairsFit = true;
     // Per texture column: 0 not yet looked at, 1 all 64 texels are colours, 2 not.
-    std::array<int8_t, TEXTURES * TEXELS> texelColumns{};
+    std::array<int8_t, static_cast<std::size_t>(TEXTURES) * TEXELS> texelColumns{};
 };
 
 TableProof proveTables(const GameState& state)
@@ -66,7 +67,7 @@ bool texelColumnProven(const GameState& state, TableProof& proof, int texture, i
 {
     if (texture < 0 || texture >= TEXTURES || column < 0 || column >= TEXELS)
         return false;
-    int8_t& known = proof.texelColumns[static_cast<std::size_t>(texture * TEXELS + column)];
+    int8_t& known = proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)];
     if (known == 0) {
         const int16_t* texels = texelColumn(state, texture, column);
         int outside = 0;
