@@ -49,6 +49,24 @@ TEST_F(DesktopReplayTest, ARecordedGameReplaysToTheSameStateAndScreen)
     EXPECT_NE(a["playerX"].get<double>(), 17.5);
 }
 
+// Closed in the middle of the game: the frame under way finishes, the end outputs are written and
+// the recording is whole, so its replay ends in the same state with nothing to say.
+TEST_F(DesktopReplayTest, AGameClosedMidwayEndsCleanlyAndItsRecordingReplaysWhole)
+{
+    startGame({"--record", "r.rec", "--state", "end:a.json", "--summary"});
+    ASSERT_FALSE(waitForWindow().empty()) << readFile("game-err.txt");
+    press("Return");
+    press("Up", 500);
+    ASSERT_EQ(closeGame(), 0) << readFile("game-err.txt");
+    EXPECT_NE(readFile("game-out.txt").find("\"outcome\":\"running\""), std::string::npos) << readFile("game-out.txt");
+
+    const RunResult replay = run("--replay r.rec --state end:b.json --summary");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.err, "");
+    EXPECT_EQ(replay.out, readFile("game-out.txt"));
+    EXPECT_EQ(readJson("b.json"), readJson("a.json"));
+}
+
 TEST_F(DesktopReplayTest, ARecordingCutShortByAKillReplaysToItsLastCompleteFrame)
 {
     startGame({"--record", "r.rec", "--state", "30:a30.json"});

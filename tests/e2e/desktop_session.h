@@ -166,6 +166,14 @@ protected:
         return -1;
     }
 
+    // Asks the game to end, as closing its window does (SDL turns the signal into the same
+    // request), and returns its exit status.
+    int closeGame()
+    {
+        ::kill(game_, SIGTERM);
+        return waitForGame(20);
+    }
+
     // Ends the game as a crash or a kill would, with no chance to tidy up.
     void killGame()
     {
