@@ -334,7 +334,9 @@ protected:
         SCOPED_TRACE("byte " + hexText(scanCode, 2));
         cpu.setKeyboardData(scanCode);
         cpu.setPortB(portB);
-        const CpuRegisters interrupted = programRegisters(BUSY_FLAGS);
+        // CX runs through 0 and 1 as well, where a loop or a jump on CX would show.
+        CpuRegisters interrupted = programRegisters(BUSY_FLAGS);
+        interrupted.cx = static_cast<uint16_t>(deliveries++ % 3 == 0 ? 0xC5C6 : scanCode & 0x7F);
         ASSERT_TRUE(run(CallerCode().interrupt(KEYBOARD_INTERRUPT).halt(), interrupted));
         machine.keyboardByte(scanCode);
         ASSERT_TRUE(memoryMatchesNative());
@@ -350,6 +352,8 @@ protected:
             {PortAccess::Direction::out, 0x20, 0x20, 8, true}};
         ASSERT_EQ(cpu.portAccesses(), acknowledged);
     }
+
+    int deliveries = 0;
 
     int16_t cpuKey(int element)
     {
