@@ -191,8 +191,10 @@ void fuzzOptions(std::span<const uint8_t> input)
     // A folder is no file: no script, no recording.
     if (readsFolder)
         fail("a folder was read as a file");
-    if (options->frames < 1 || options->clock < 0 || options->clock >= SECONDS_PER_DAY || !(options->dt > 0) ||
-        options->dt > SECONDS_PER_DAY || options->titleKeyBytes.empty())
+    // A replay plays the frames its recording holds, which may be none.
+    const int fewestFrames = options->replay && options->replay->completeFrames() == 0 ? 0 : 1;
+    if (options->frames < fewestFrames || options->clock < 0 || options->clock >= SECONDS_PER_DAY ||
+        !(options->dt > 0) || options->dt > SECONDS_PER_DAY || options->titleKeyBytes.empty())
         fail("options the runner cannot use were taken");
     for (const auto* outputs : {&options->outputs.shots, &options->outputs.states})
         for (const bf::FrameOutput& output : *outputs)
