@@ -138,6 +138,9 @@ void checkCut(std::span<const uint8_t> bytes, const bf::Recording& whole, std::s
             std::memcmp(&a.clock, &b.clock, sizeof a.clock) != 0)
             fail("a recording cut short gives other askings");
     }
+    if (cut.keyBytes.size() > whole.keyBytes.size() ||
+        !std::equal(cut.keyBytes.begin(), cut.keyBytes.end(), whole.keyBytes.begin()))
+        fail("a recording cut short gives other key bytes");
 }
 
 void check(std::span<const uint8_t> bytes)
