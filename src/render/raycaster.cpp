@@ -293,8 +293,11 @@ bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int
 }
 
 // The rows floorCellsProven has proven, as a plain loop: the division by j through its exact
-// multiplier, the points not negative so that the whole cell is a shift, no check left.
-void drawProvenFloorRows(
+// multiplier, the points not negative so that the whole cell is a shift, no check left. One loop
+// per pair of step signs, so that each row adds or subtracts the quotient's magnitude with no
+// sign work left in the loop.
+template <bool NEGATIVE_X, bool NEGATIVE_Y>
+void drawProvenFloorRowsSigned(
     GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
 {
     const int16_t* floor = mapCells(state.FloorMap);
@@ -302,11 +305,8 @@ void drawProvenFloorRows(
     const int16_t* pairWords = state.ColourPairWord.data();
     uint16_t* floorWord = state.FrameBuffer.data() + (99 + nearest) * WORDS_PER_ROW + wordColumn;
     uint16_t* ceilingWord = state.FrameBuffer.data() + (100 - nearest) * WORDS_PER_ROW + wordColumn;
-    // The quotient's magnitude by multiplication, its sign put back by (q ^ s) - s.
     const uint64_t magnitudeX = static_cast<uint64_t>(std::abs(stepX));
     const uint64_t magnitudeY = static_cast<uint64_t>(std::abs(stepY));
-    const int32_t signX = stepX < 0 ? -1 : 0;
-    const int32_t signY = stepY < 0 ? -1 : 0;
     // Locals, so that no store into the buffer makes the compiler read the eye again.
     const int eyeX = eye.fixedX;
     const int eyeY = eye.fixedY;
@@ -316,8 +316,8 @@ void drawProvenFloorRows(
         const uint64_t reciprocal = EXACT_RECIPROCALS[static_cast<std::size_t>(j)];
         const auto quotientX = static_cast<int32_t>((magnitudeX * reciprocal) >> 32);
         const auto quotientY = static_cast<int32_t>((magnitudeY * reciprocal) >> 32);
-        cellX = (eyeX + ((quotientX ^ signX) - signX)) >> 8;
-        cellY = (eyeY + ((quotientY ^ signY) - signY)) >> 8;
+        cellX = (NEGATIVE_X ? eyeX - quotientX : eyeX + quotientX) >> 8;
+        cellY = (NEGATIVE_Y ? eyeY - quotientY : eyeY + quotientY) >> 8;
         const int cell = cellX * GameState::MAP_ROWS + cellY;
         *floorWord = wordPattern(pairWords[floor[cell]]);
         *ceilingWord = wordPattern(pairWords[ceiling[cell]]);
@@ -326,6 +326,21 @@ void drawProvenFloorRows(
     }
     carried.x = static_cast<int16_t>(cellX);
     carried.y = static_cast<int16_t>(cellY);
+}
+
+void drawProvenFloorRows(
+    GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
+{
+    if (stepX < 0) {
+        if (stepY < 0)
+            drawProvenFloorRowsSigned<true, true>(state, eye, wordColumn, stepX, stepY, nearest, carried);
+        else
+            drawProvenFloorRowsSigned<true, false>(state, eye, wordColumn, stepX, stepY, nearest, carried);
+    } else if (stepY < 0) {
+        drawProvenFloorRowsSigned<false, true>(state, eye, wordColumn, stepX, stepY, nearest, carried);
+    } else {
+        drawProvenFloorRowsSigned<false, false>(state, eye, wordColumn, stepX, stepY, nearest, carried);
+    }
 }
 
 // Every statement of every row under the trap. With no wall in the column the near-horizon rows
