@@ -46,7 +46,7 @@ float HeadlessHost::clock()
     return reading >= static_cast<float>(SECONDS_PER_DAY) ? 0.0f : reading;
 }
 
-void HeadlessHost::tone(int, int) {}
+void HeadlessHost::tone(int, int) { }
 
 void HeadlessHost::present(const Screen& screen)
 {

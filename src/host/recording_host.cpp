@@ -226,7 +226,9 @@ const RecordedAsking& ReplayHost::next(RecordedAsking::Kind kind)
     const std::size_t limit =
         frame_ <= frames ? recording_.frameEnds[static_cast<std::size_t>(frame_ - 1)] : recording_.askings.size();
     if (asking_ >= limit) {
-        if (frame_ > frames && recording_.ending == Recording::Ending::cutShort)
+        // After the last complete frame, a recording cut short or stopped (a window closed in the
+        // middle of a wait, say) simply ends; only one whose game ended holds all of what follows.
+        if (frame_ > frames && recording_.ending != Recording::Ending::gameEnded)
             throw ReplayStop(ReplayStop::Reason::recordingEnds, frame_, "the recording ends here");
         diverged(frame_ > frames ? "asks for more than the recording holds" : "asks for more than was recorded");
     }

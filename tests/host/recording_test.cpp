@@ -228,6 +228,36 @@ TEST_F(RecordingTest, AReplayStopsWhereTheGameNoLongerAsksWhatWasRecorded)
     EXPECT_THROW(smallBuffer.takeKeyBytes(one), ReplayStop);
 }
 
+TEST_F(RecordingTest, ARunStoppedInTheMiddleOfAWaitEndsItsReplayThere)
+{
+    // Stopped before its first frame was complete: what it holds is handed back, then it ends.
+    ListedHost inner;
+    inner.keys = {{}, {}, {}};
+    std::string problem;
+    {
+        auto host = RecordingHost::open(inner, file_.string(), problem);
+        ASSERT_TRUE(host) << problem;
+        std::array<uint8_t, 16> taken{};
+        for (int i = 0; i < 3; ++i)
+            host->takeKeyBytes(taken);
+        host->endRun(false);
+    }
+    Recording recording;
+    ASSERT_TRUE(readRecording(file_.string(), recording, problem)) << problem;
+    EXPECT_EQ(recording.ending, Recording::Ending::stopped);
+    EXPECT_EQ(recording.completeFrames(), 0);
+    ReplayHost host(recording, inner);
+    std::array<uint8_t, 16> taken{};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(host.takeKeyBytes(taken), 0u);
+    try {
+        host.takeKeyBytes(taken);
+        FAIL() << "an asking past the end was served";
+    } catch (const ReplayStop& stop) {
+        EXPECT_EQ(stop.reason, ReplayStop::Reason::recordingEnds);
+    }
+}
+
 TEST_F(RecordingTest, ACutRecordingEndsItsReplayAfterTheLastCompleteFrame)
 {
     std::vector<uint8_t> bytes = record(SOME_FRAMES, std::nullopt);
