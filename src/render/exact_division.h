@@ -27,4 +27,16 @@ inline int32_t divideExactly(int32_t n, int d)
     return n < 0 ? -quotient : quotient;
 }
 
+// Four lanes of singles and of 32-bit integers (GCC's and Clang's vector types): one register of
+// SSE on x86-64, split by the compiler where there is none.
+using FloatLanes = float __attribute__((vector_size(16)));
+using IntLanes = int32_t __attribute__((vector_size(16)));
+
+// n / d truncated toward zero, as C++'s `/`, in each lane, for integers -32768 <= n <= 32768 and
+// 1 <= d <= 92 (all exact as singles). Where d divides n, the single quotient is exact. Elsewhere
+// n / d lies at least 1/d >= 1/92 from each integer, and the single nearest it at most half a unit
+// in the last place away: below 2^15 that is 2^-9 < 1/92, so the single lies between the same two
+// integers and truncation gives the same one. The rounding is symmetric, so negative n agree too.
+inline IntLanes divideExactly(FloatLanes n, FloatLanes d) { return __builtin_convertvector(n / d, IntLanes); }
+
 }  // namespace bf

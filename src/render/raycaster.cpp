@@ -14,7 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
+#include <cstring>
 
 namespace bf {
 
@@ -292,55 +292,47 @@ bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int
     return true;
 }
 
-// The rows floorCellsProven has proven, as a plain loop: the division by j through its exact
-// multiplier, the points not negative so that the whole cell is a shift, no check left. One loop
-// per pair of step signs, so that each row adds or subtracts the quotient's magnitude with no
-// sign work left in the loop.
-template <bool NEGATIVE_X, bool NEGATIVE_Y>
-void drawProvenFloorRowsSigned(
+// The rows floorCellsProven has proven, as plain loops: first every row's map cell, four rows at
+// a time, the division by j exact in single precision (divideExactly) and the points not negative,
+// so that the whole cell is a shift; then each row's two words from its cell, no check left.
+void drawProvenFloorRows(
     GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
 {
+    constexpr int LANES = 4;
+    const int rows = FARTHEST_FLOOR_ROW + 1 - nearest;
+    // Whole groups of four: the last group's rows past FARTHEST_FLOOR_ROW (divisors up to 95, their
+    // quotients in range) are worked out and never drawn.
+    std::array<int32_t, FARTHEST_FLOOR_ROW + LANES> cells;
+    const FloatLanes stepsX = FloatLanes{} + static_cast<float>(stepX);
+    const FloatLanes stepsY = FloatLanes{} + static_cast<float>(stepY);
+    const IntLanes eyesX = IntLanes{} + eye.fixedX;
+    const IntLanes eyesY = IntLanes{} + eye.fixedY;
+    FloatLanes divisors = FloatLanes{0, 1, 2, 3} + static_cast<float>(nearest);
+    for (int k = 0; k < rows; k += LANES) {
+        const IntLanes cellsX = (eyesX + divideExactly(stepsX, divisors)) >> 8;
+        const IntLanes cellsY = (eyesY + divideExactly(stepsY, divisors)) >> 8;
+        const IntLanes group = cellsX * GameState::MAP_ROWS + cellsY;
+        std::memcpy(&cells[static_cast<std::size_t>(k)], &group, sizeof group);
+        divisors += static_cast<float>(LANES);
+    }
+
     const int16_t* floor = mapCells(state.FloorMap);
     const int16_t* ceiling = mapCells(state.CeilingMap);
     const int16_t* pairWords = state.ColourPairWord.data();
     uint16_t* floorWord = state.FrameBuffer.data() + (99 + nearest) * WORDS_PER_ROW + wordColumn;
     uint16_t* ceilingWord = state.FrameBuffer.data() + (100 - nearest) * WORDS_PER_ROW + wordColumn;
-    const uint64_t magnitudeX = static_cast<uint64_t>(std::abs(stepX));
-    const uint64_t magnitudeY = static_cast<uint64_t>(std::abs(stepY));
-    // Locals, so that no store into the buffer makes the compiler read the eye again.
-    const int eyeX = eye.fixedX;
-    const int eyeY = eye.fixedY;
-    int cellX = 0;
-    int cellY = 0;
-    for (int j = nearest; j <= FARTHEST_FLOOR_ROW; ++j) {
-        const uint64_t reciprocal = EXACT_RECIPROCALS[static_cast<std::size_t>(j)];
-        const auto quotientX = static_cast<int32_t>((magnitudeX * reciprocal) >> 32);
-        const auto quotientY = static_cast<int32_t>((magnitudeY * reciprocal) >> 32);
-        cellX = (NEGATIVE_X ? eyeX - quotientX : eyeX + quotientX) >> 8;
-        cellY = (NEGATIVE_Y ? eyeY - quotientY : eyeY + quotientY) >> 8;
-        const int cell = cellX * GameState::MAP_ROWS + cellY;
+#pragma GCC unroll 4
+    for (int k = 0; k < rows; ++k) {
+        const int32_t cell = cells[static_cast<std::size_t>(k)];
         *floorWord = wordPattern(pairWords[floor[cell]]);
         *ceilingWord = wordPattern(pairWords[ceiling[cell]]);
         floorWord += WORDS_PER_ROW;
         ceilingWord -= WORDS_PER_ROW;
     }
-    carried.x = static_cast<int16_t>(cellX);
-    carried.y = static_cast<int16_t>(cellY);
-}
-
-void drawProvenFloorRows(
-    GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
-{
-    if (stepX < 0) {
-        if (stepY < 0)
-            drawProvenFloorRowsSigned<true, true>(state, eye, wordColumn, stepX, stepY, nearest, carried);
-        else
-            drawProvenFloorRowsSigned<true, false>(state, eye, wordColumn, stepX, stepY, nearest, carried);
-    } else if (stepY < 0) {
-        drawProvenFloorRowsSigned<false, true>(state, eye, wordColumn, stepX, stepY, nearest, carried);
-    } else {
-        drawProvenFloorRowsSigned<false, false>(state, eye, wordColumn, stepX, stepY, nearest, carried);
-    }
+    // The last row's cell, x * MAP_ROWS + y with 0 <= y < MAP_ROWS.
+    const int32_t last = cells[static_cast<std::size_t>(rows - 1)];
+    carried.x = static_cast<int16_t>(last / GameState::MAP_ROWS);
+    carried.y = static_cast<int16_t>(last % GameState::MAP_ROWS);
 }
 
 // Every statement of every row under the trap. With no wall in the column the near-horizon rows

@@ -21,6 +21,24 @@ TEST(ExactDivision, EveryMultiplierIsExactForEverySixteenBitNumerator)
     }
 }
 
+// The single-precision lanes' proof, tried the same way, with -32768 too (the magnitude a step of
+// -32768 could bring), each numerator in every lane.
+TEST(ExactDivision, SingleLanesAreExactForEverySixteenBitNumerator)
+{
+    for (int d = 1; d <= EXACT_DIVISOR_LAST; ++d) {
+        const FloatLanes divisors = FloatLanes{} + static_cast<float>(d);
+        int wrong = 0;
+        // -32768 to 32767 four at a time, then 32768 in every lane.
+        for (int32_t n = INT16_MIN; n <= INT16_MAX + 4; n += 4) {
+            const IntLanes numerators = n > INT16_MAX ? IntLanes{} - INT16_MIN : IntLanes{0, 1, 2, 3} + n;
+            const IntLanes quotients = divideExactly(__builtin_convertvector(numerators, FloatLanes), divisors);
+            for (int lane = 0; lane < 4; ++lane)
+                wrong += quotients[lane] != numerators[lane] / d;
+        }
+        EXPECT_EQ(wrong, 0) << "divisor " << d;
+    }
+}
+
 // The plain loops index the maps and the textures from their first element, in the tables'
 // own order.
 TEST(ExactDivision, MapsAndTexturesLieInTheOrderThePlainLoopsRead)
