@@ -99,9 +99,23 @@ void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& b
     // it first: a box much wider than the screen still draws its visible part.
     const int16_t first = roundToInt16(std::clamp(left, -1.0f, 320.0f));
     const int16_t last = roundToInt16(std::clamp(right, -1.0f, 320.0f));
-    for (int c = first; c <= last; ++c) {
-        if (onScreen(c) && inFrontOfWall(state, c, depth))
-            fillColumn(state, toInt16(c), top, bottom, colour);
+    // Each run of neighbouring columns in front of the wall (a figure at exactly the wall's depth
+    // hides behind it) is painted in one go, as its columns
+    // one by one would be. The columns lie within 0 to 319, so their depths are read unchecked.
+    const int firstOnScreen = std::max(int{first}, 0);
+    const int lastOnScreen = std::min(int{last}, SCREEN_LAST_COLUMN);
+    const float* wallDepth = state.DepthBuffer.data();
+    int c = firstOnScreen;
+    while (c <= lastOnScreen) {
+        if (!(wallDepth[c] > depth)) {
+            ++c;
+            continue;
+        }
+        int runLast = c;
+        while (runLast < lastOnScreen && wallDepth[runLast + 1] > depth)
+            ++runLast;
+        fillColumns(state, toInt16(c), toInt16(runLast), top, bottom, colour);
+        c = runLast + 2;  // the column after the run is behind the wall
     }
 }
 

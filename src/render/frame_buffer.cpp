@@ -2,6 +2,7 @@
 #include "render/frame_buffer.h"
 
 #include "core/game_state.h"
+#include "core/numbers.h"
 
 #include <bit>
 #include <cstddef>
@@ -51,6 +52,47 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
     for (; word <= last; word += WORDS_PER_ROW)
         *word =
             rightPixel ? static_cast<uint16_t>((*word & 0x00FF) | high) : static_cast<uint16_t>((*word & 0xFF00) | low);
+}
+
+void fillColumns(
+    GameState& state, int16_t firstColumn, int16_t lastColumn, int16_t& rowTop, int16_t& rowBottom, int16_t colour)
+{
+    if (rowTop < 8)
+        rowTop = 8;
+    if (rowBottom > 191)
+        rowBottom = 191;
+    if (rowTop > rowBottom)
+        return;
+    // As fillColumn: a column off the screen would land in a neighbouring row of the buffer.
+    if (firstColumn < 0 || lastColumn > 319)
+        raiseRunError("Subscript out of range");
+    if (firstColumn > lastColumn)
+        return;
+
+    const uint16_t high = wordPattern(state.ColourHighWord[colour]);
+    const uint16_t pair = wordPattern(state.ColourPairWord[colour]);
+    const uint16_t low = pair & 0x00FF;
+    // Column by column, both pixels of a word leave it low | high whatever it held: the left one
+    // sets the low byte to low, the right one then keeps that byte and or-s in high. With
+    // spanBothPixels every column's word takes the pair. Only a first column on the right of its
+    // word, or a last one on the left, paints half a word.
+    const bool both = state.spanBothPixels != 0;
+    const bool rightHalfFirst = !both && (firstColumn & 1) != 0;
+    const bool leftHalfLast = !both && (lastColumn & 1) == 0;
+    const uint16_t whole = both ? pair : static_cast<uint16_t>(low | high);
+    const int firstWord = firstColumn / 2 + (rightHalfFirst ? 1 : 0);
+    const int lastWord = lastColumn / 2 - (leftHalfLast ? 1 : 0);
+    // The rows are clamped to 8..191 and the columns checked above: plain stores from here on.
+    uint16_t* row = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW;
+    uint16_t* const end = state.FrameBuffer.data() + (rowBottom + 1) * WORDS_PER_ROW;
+    for (; row != end; row += WORDS_PER_ROW) {
+        if (rightHalfFirst)
+            row[firstWord - 1] = static_cast<uint16_t>((row[firstWord - 1] & 0x00FF) | high);
+        for (int word = firstWord; word <= lastWord; ++word)
+            row[word] = whole;
+        if (leftHalfLast)
+            row[lastWord + 1] = static_cast<uint16_t>((row[lastWord + 1] & 0xFF00) | low);
+    }
 }
 
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour)

@@ -12,6 +12,10 @@ inline uint16_t wordPattern(int16_t value) { return static_cast<uint16_t>(value)
 // Paints pixel column `column` from rowTop to rowBottom in colour; clamps the rows to 8..191
 // in place.
 void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowBottom, int16_t colour);
+// Paints pixel columns firstColumn to lastColumn from rowTop to rowBottom, leaving the words as
+// fillColumn on each of them in turn, left to right, does; clamps the rows to 8..191 in place.
+void fillColumns(
+    GameState& state, int16_t firstColumn, int16_t lastColumn, int16_t& rowTop, int16_t& rowBottom, int16_t colour);
 // Paints the whole words from x1 / 2 to x2 / 2 of row `row`; clamps x1 and x2 to 0..319 in place.
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour);
 

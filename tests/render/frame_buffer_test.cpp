@@ -1,6 +1,7 @@
 #include "render/frame_buffer.h"
 
 #include "core/game_state.h"
+#include "core/numbers.h"
 #include "render/trig_tables.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,73 @@ TEST_F(FrameBufferTest, FillColumnWithAnEmptyRunPaintsNothing)
         fillColumn(*state, 100, top, bottom, 9);
         EXPECT_EQ(changedRows(50), 0) << run.top << ".." << run.bottom;
     }
+}
+
+// A run of columns painted in one go leaves every word as fillColumn on each column in turn does:
+// runs starting and ending on either pixel of a word, one column, the whole screen, rows to be
+// clamped or empty, both pixels, and a high word with a low byte of its own (which reaches the
+// left pixel of a word painted whole). Each word starts different, so a store to the wrong byte
+// or word shows.
+TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
+{
+    struct Case {
+        int16_t first, last, top, bottom;
+        int16_t spanBothPixels;
+        int16_t highWord;  // of colour 200
+    };
+    const Case cases[] = {
+        {10, 17, 20, 30, 0, 0x4800},
+        {11, 18, 20, 30, 0, 0x4800},
+        {11, 11, 20, 30, 0, 0x4800},
+        {12, 12, 20, 30, 0, 0x4800},
+        {11, 12, 50, 50, 0, 0x4800},
+        {0, 319, 3, 250, 0, 0x4800},
+        {11, 18, 20, 30, 0, 0x0C81},
+        {10, 17, 20, 30, 0, 0x0C81},
+        {11, 18, 20, 30, 1, 0x4800},
+        {12, 12, 20, 30, 1, 0x4800},
+        {11, 18, 195, 300, 0, 0x4800},
+        {11, 18, 40, 30, 0, 0x4800},
+        {20, 19, 20, 30, 0, 0x4800},
+    };
+    const auto start = [&](const Case& run) {
+        for (int k = 0; k < 160 * 200; ++k)
+            state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        state->spanBothPixels = run.spanBothPixels;
+        state->ColourHighWord[200] = run.highWord;
+    };
+    for (const Case& run : cases) {
+        start(run);
+        int16_t expectedTop = run.top, expectedBottom = run.bottom;
+        for (int c = run.first; c <= run.last; ++c)
+            fillColumn(*state, static_cast<int16_t>(c), expectedTop, expectedBottom, 200);
+        const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
+
+        start(run);
+        int16_t top = run.top, bottom = run.bottom;
+        fillColumns(*state, run.first, run.last, top, bottom, 200);
+        const std::vector<uint16_t> painted(state->FrameBuffer.begin(), state->FrameBuffer.end());
+        EXPECT_EQ(painted, expected) << "columns " << run.first << ".." << run.last << ", rows " << run.top << ".."
+                                     << run.bottom;
+        if (run.first <= run.last) {
+            EXPECT_EQ(top, expectedTop);
+            EXPECT_EQ(bottom, expectedBottom);
+        }
+    }
+}
+
+// As fillColumn, a column off the screen is an error once the rows are clamped and not empty.
+TEST_F(FrameBufferTest, FillColumnsOffTheScreenIsAnError)
+{
+    int16_t top = 20, bottom = 30;
+    EXPECT_THROW(fillColumns(*state, -1, 5, top, bottom, 9), RunError);
+    EXPECT_THROW(fillColumns(*state, 300, 320, top, bottom, 9), RunError);
+    EXPECT_EQ(changedRows(0) + changedRows(150), 0);
+    top = 195;
+    bottom = 300;
+    fillColumns(*state, -1, 320, top, bottom, 9);
+    EXPECT_EQ(top, 195);
+    EXPECT_EQ(bottom, 191);
 }
 
 TEST_F(FrameBufferTest, FillRowPaintsWholeWords)
