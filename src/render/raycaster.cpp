@@ -41,21 +41,45 @@ const int16_t* texelColumn(const GameState& state, int texture, int column)
 struct TableProof {
     // Every FloorMap and CeilingMap value is a colour: no floor or ceiling row can fail on one.
     bool surfaceColours = true;
+    // No WorldMap cell is negative and every border cell is a wall: see castRay.
+    bool mapWalled = true;
     // Every ColourHighWord entry plus any colour fits in 16 bits: no texel pair can overflow.
     bool texelPairsFit = true;
     // Per texture column: 0 not yet looked at, 1 all 64 texels are colours, 2 not.
     std::array<int8_t, static_cast<std::size_t>(TEXTURES) * TEXELS> texelColumns{};
 };
 
+// The bits set in any of values[0 .. count), count a multiple of 8: eight values at a time.
+int bitsOfAny(const int16_t* values, int count)
+{
+    using ShortLanes = int16_t __attribute__((vector_size(16)));
+    ShortLanes found{};
+    for (int k = 0; k < count; k += 8) {
+        ShortLanes group;
+        std::memcpy(&group, values + k, sizeof group);
+        found |= group;
+    }
+    int bits = 0;
+    for (int lane = 0; lane < 8; ++lane)
+        bits |= found[lane];
+    return bits;
+}
+
+constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
+static_assert(MAP_CELLS % 8 == 0 && TEXELS % 8 == 0);
+
 TableProof proveTables(const GameState& state)
 {
     TableProof proof;
-    const int16_t* floor = mapCells(state.FloorMap);
-    const int16_t* ceiling = mapCells(state.CeilingMap);
-    int outside = 0;
-    for (int k = 0; k < GameState::MAP_COLUMNS * GameState::MAP_ROWS; ++k)
-        outside |= (floor[k] | ceiling[k]) & ~0xFF;
-    proof.surfaceColours = outside == 0;
+    proof.surfaceColours =
+        ((bitsOfAny(mapCells(state.FloorMap), MAP_CELLS) | bitsOfAny(mapCells(state.CeilingMap), MAP_CELLS)) & ~0xFF) ==
+        0;
+    bool walled = (bitsOfAny(mapCells(state.WorldMap), MAP_CELLS) & 0x8000) == 0;
+    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
+        walled = walled && state.WorldMap(x, 0) != 0 && state.WorldMap(x, GameState::MAP_ROWS - 1) != 0;
+    for (int y = 0; y < GameState::MAP_ROWS; ++y)
+        walled = walled && state.WorldMap(0, y) != 0 && state.WorldMap(GameState::MAP_COLUMNS - 1, y) != 0;
+    proof.mapWalled = walled;
     for (const int16_t highWord : state.ColourHighWord)
         if (highWord > INT16_MAX - 255)
             proof.texelPairsFit = false;
@@ -69,11 +93,7 @@ bool texelColumnProven(const GameState& state, TableProof& proof, int texture, i
         return false;
     int8_t& known = proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)];
     if (known == 0) {
-        const int16_t* texels = texelColumn(state, texture, column);
-        int outside = 0;
-        for (int v = 0; v < TEXELS; ++v)
-            outside |= texels[v] & ~0xFF;
-        known = outside == 0 ? 1 : 2;
+        known = (bitsOfAny(texelColumn(state, texture, column), TEXELS) & ~0xFF) == 0 ? 1 : 2;
     }
     return known == 1;
 }
@@ -95,8 +115,34 @@ struct Hit {
     float lineOffsetX = 0, lineOffsetY = 0;
 };
 
+// PROVEN: the call has proven the map's border walled and its cells not negative, and the ray its
+// eye inside the border and its steps shorter than a cell (rayStaysInMap). Then each step moves
+// at most one cell along each axis, so from an inner cell it reaches cells of the map only (the
+// cell and both side cells of a corner), where an inner cell goes on and a border cell, a wall,
+// stops it whichever side of a corner it passes. Its points stay within 0 to 60 x 256, where no
+// sum overflows, no index leaves the map and / 256 is a shift.
+template <bool PROVEN>
 Hit castRay(const GameState& state, const Eye& eye, int angle)
 {
+    const int16_t* map = mapCells(state.WorldMap);
+    const auto cellAt = [&](int x, int y) -> int16_t {
+        if constexpr (PROVEN)
+            return map[x * GameState::MAP_ROWS + y];
+        else
+            return state.WorldMap(x, y);
+    };
+    const auto advance = [](int16_t ray, int16_t step) -> int16_t {
+        if constexpr (PROVEN)
+            return static_cast<int16_t>(ray + step);
+        else
+            return toInt16(ray + step);
+    };
+    const auto cellOf = [](int16_t ray) -> int16_t {
+        if constexpr (PROVEN)
+            return static_cast<int16_t>(ray >> 8);
+        else
+            return static_cast<int16_t>(ray / 256);
+    };
     const int16_t stepX = state.RayStepX[angle];
     const int16_t stepY = state.RayStepY[angle];
     const int16_t signX = sign(stepX);
@@ -113,13 +159,13 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
     int16_t rayX = eye.fixedX;
     int16_t rayY = eye.fixedY;
     for (;;) {
-        rayX = toInt16(rayX + stepX);
-        rayY = toInt16(rayY + stepY);
+        rayX = advance(rayX, stepX);
+        rayY = advance(rayY, stepY);
         const int16_t lastCellX = cellX;
         const int16_t lastCellY = cellY;
-        cellX = rayX / 256;
-        cellY = rayY / 256;
-        int16_t cell = state.WorldMap(cellX, cellY);
+        cellX = cellOf(rayX);
+        cellY = cellOf(rayY);
+        int16_t cell = cellAt(cellX, cellY);
         // Grid lines crossed by this step: no step advances a whole cell along either axis.
         const int crossed = (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
 
@@ -137,8 +183,8 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
 
         // The step passed a grid corner: one side cell is reached by the y move alone, the other
         // by the x move alone.
-        const int16_t besideY = state.WorldMap(lastCellX, cellY);
-        const int16_t besideX = state.WorldMap(cellX, lastCellY);
+        const int16_t besideY = cellAt(lastCellX, cellY);
+        const int16_t besideX = cellAt(cellX, lastCellY);
         if (besideY + cell + besideX == 0)
             continue;
         // Which line the ray crossed first: 1 the column line (through besideX), -1 the row line
@@ -174,6 +220,14 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         hit.cellY = cellY;
         return hit;
     }
+}
+
+// Whether the ray's steps are both shorter than a cell, for castRay's proof.
+bool rayStepsShort(const GameState& state, int angle)
+{
+    const int16_t stepX = state.RayStepX[angle];
+    const int16_t stepY = state.RayStepY[angle];
+    return stepX > -256 && stepX < 256 && stepY > -256 && stepY < 256;
 }
 
 // Texel row `texelRow` of the wall: the right pixel from texture column `column`, the left from
@@ -383,6 +437,9 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
     const float colourClock = machine.clock() * 10.0f;
     TableProof proof = proveTables(state);
+    // The eye's cell inside the map's border, for castRay's proof.
+    const bool eyeInside = proof.mapWalled && eye.fixedX >= 256 && eye.fixedY >= 256 &&
+        eye.fixedX / 256 < GameState::MAP_COLUMNS - 1 && eye.fixedY / 256 < GameState::MAP_ROWS - 1;
 
     // Carried from column to column: a statement abandoned by the error trap leaves its
     // variable as the previous column (or row) set it.
@@ -397,8 +454,12 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
         rayAngle = guardedValue(
             state, rayAngle, [&] { return modulo(toInt16(state.ColumnAngle[i] + viewAngle + 1800), 1800); });
         const int wordColumn = i / 2;
-        if (i % 2 == 0)
-            hit = guardedValue(state, hit, [&] { return castRay(state, eye, rayAngle); });
+        if (i % 2 == 0) {
+            if (eyeInside && rayStepsShort(state, rayAngle))
+                hit = castRay<true>(state, eye, rayAngle);
+            else
+                hit = guardedValue(state, hit, [&] { return castRay<false>(state, eye, rayAngle); });
+        }
 
         // Distance along this column's own ray to the face the cast found, and where on the
         // face it lands; the flips make the texture run left to right as the viewer sees every

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace bf {
 namespace {
@@ -116,6 +118,34 @@ TEST_F(RaycasterTest, ATexelThatIsNoColourAbandonsTheRestOfItsWall)
         EXPECT_EQ(word(80, r), l < 40 ? texturePair(31, 32, l) : UNTOUCHED) << "row " << r;
     }
     EXPECT_EQ(word(80, 140), pair(100 + 19));
+}
+
+// The rays run unchecked only where the map's border is all walls, no cell is negative and the eye
+// stands inside the border; a map that breaks any of these (behind the eye, where no ray goes)
+// takes the checked rays, which must draw the very same view, walls, corners and floor alike.
+TEST_F(RaycasterTest, CheckedRaysDrawWhatTheUncheckedOnesDo)
+{
+    for (const auto& [x, y] : {std::pair{20, 27}, std::pair{24, 12}, std::pair{25, 13}, std::pair{31, 18}})
+        state->WorldMap(x, y) = 1;
+    struct Break {
+        const char* name;
+        int x, y;
+        int16_t value;
+    };
+    for (const Break& change : {Break{"an opening in the border", 0, 15, 0}, Break{"a negative cell", 5, 15, -1}}) {
+        SCOPED_TRACE(change.name);
+        for (const int16_t angle : {int16_t{0}, int16_t{37}, int16_t{1750}, int16_t{255}}) {
+            const int16_t kept = state->WorldMap(change.x, change.y);
+            render(10.5f, 15.25f, angle);
+            const std::vector<uint16_t> unchecked(state->FrameBuffer.begin(), state->FrameBuffer.end());
+            state->WorldMap(change.x, change.y) = change.value;
+            state->FrameBuffer.fill(UNTOUCHED);
+            render(10.5f, 15.25f, angle);
+            const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
+            state->WorldMap(change.x, change.y) = kept;
+            EXPECT_EQ(checked, unchecked) << "angle " << angle;
+        }
+    }
 }
 
 // Column 139 looks along angle 41, where round(cos x factor x 256) is 25407, a hair above
