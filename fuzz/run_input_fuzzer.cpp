@@ -15,6 +15,7 @@
 #include "host/headless_host.h"
 #include "host/key_script.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,42 +106,29 @@ void fuzzKeyScript(std::string_view text, char separator)
         fail("a refused script names no line of it:", problem.what);
 }
 
-// The files that --input and --replay read, one of each per fuzzing process, removed at exit.
-class ReadFiles {
+// A file that an option reads: a memory file of the fuzzing process, named through
+// /proc/self/fd, so that nothing is left behind however the process ends.
+class ReadFile {
 public:
-    ReadFiles()
+    explicit ReadFile(const char* name) :
+        descriptor_(memfd_create(name, 0)), path_("/proc/self/fd/" + std::to_string(descriptor_))
     {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path();
-        const std::string process = std::to_string(getpid());
-        input_ = (folder / ("brimfrost-fuzz-input-" + process)).string();
-        replay_ = (folder / ("brimfrost-fuzz-replay-" + process)).string();
-        folder_ = folder.string();
-    }
-    ReadFiles(const ReadFiles&) = delete;
-    ReadFiles& operator=(const ReadFiles&) = delete;
-    ~ReadFiles()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(input_, ignored);
-        std::filesystem::remove(replay_, ignored);
+        if (descriptor_ < 0)
+            fail("no memory file for", name);
     }
 
-    // The path an option's value stands for, with the file written from `contents`; a folder for
-    // an empty value.
-    const std::string& path(const std::string& option, const std::string& value, std::span<const uint8_t> contents)
+    // Its path, with `contents` written in it.
+    const std::string& holding(std::span<const uint8_t> contents)
     {
-        if (value.empty())
-            return folder_;
-        const std::string& file = option == "--input" ? input_ : replay_;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
-        return file;
+        const auto size = static_cast<ssize_t>(contents.size());
+        if (ftruncate(descriptor_, 0) != 0 || pwrite(descriptor_, contents.data(), contents.size(), 0) != size)
+            fail("cannot write", path_);
+        return path_;
     }
 
 private:
-    std::string input_;
-    std::string replay_;
-    std::string folder_;
+    int descriptor_;
+    std::string path_;
 };
 
 // The part of `bytes` before the first FF, and the rest after it.
@@ -156,10 +143,12 @@ std::span<const uint8_t> upToMark(std::span<const uint8_t>& bytes)
 
 void fuzzOptions(std::span<const uint8_t> input)
 {
-    static ReadFiles files;
+    static ReadFile inputFile("input");
+    static ReadFile replayFile("replay");
+    static const std::string folder = std::filesystem::temp_directory_path().string();
     const std::span<const uint8_t> commandLine = upToMark(input);
-    const std::span<const uint8_t> inputFile = upToMark(input);
-    const std::span<const uint8_t> replayFile = input;
+    const std::span<const uint8_t> inputContents = upToMark(input);
+    const std::span<const uint8_t> replayContents = input;
 
     const std::string line(commandLine.begin(), commandLine.end());
     std::vector<std::string> arguments;
@@ -172,10 +161,12 @@ void fuzzOptions(std::span<const uint8_t> input)
     }
     bool readsFolder = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        std::string& value = arguments[i + 1];
         if (arguments[i] == "--input" || arguments[i] == "--replay") {
-            readsFolder = readsFolder || arguments[i + 1].empty();
-            arguments[i + 1] =
-                files.path(arguments[i], arguments[i + 1], arguments[i] == "--input" ? inputFile : replayFile);
+            readsFolder = readsFolder || value.empty();
+            value = value.empty()           ? folder
+                : arguments[i] == "--input" ? inputFile.holding(inputContents)
+                                            : replayFile.holding(replayContents);
         }
     }
 
