@@ -140,6 +140,7 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
         return true;
     };
 
+    uint8_t ending = 0;
     while (!reader.atEnd()) {
         uint8_t type = 0;
         reader.byte(type);
@@ -198,48 +199,41 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
                     break;
                 return true;
             }
-            if (number != static_cast<uint32_t>(frame()) + 1) {
-                malformed = true;
-                break;
-            }
-            const uint32_t actual = reader.crcSince(checkpoint);
-            if (reader.left() < 4)
-                return true;
-            if (!checked(actual)) {
-                problem = damaged(frame(), "its checksum does not match");
-                return false;
-            }
-            recording.frameEnds.push_back(recording.askings.size());
+            malformed = number != static_cast<uint32_t>(frame()) + 1;
             break;
         }
-        case END: {
-            uint8_t how = 0;
-            if (!reader.byte(how))
+        case END:
+            if (!reader.byte(ending))
                 return true;
-            if (how != GAME_ENDED && how != STOPPED) {
-                malformed = true;
-                break;
-            }
-            const uint32_t actual = reader.crcSince(checkpoint);
-            if (reader.left() < 4)
-                return true;
-            if (!checked(actual)) {
-                problem = damaged(frame(), "its checksum does not match");
-                return false;
-            }
-            if (!reader.atEnd()) {
-                problem = "has bytes after its end";
-                return false;
-            }
-            recording.ending = how == GAME_ENDED ? Recording::Ending::gameEnded : Recording::Ending::stopped;
-            return true;
-        }
+            malformed = ending != GAME_ENDED && ending != STOPPED;
+            break;
         default: malformed = true; break;
         }
         if (malformed) {
             problem = damaged(frame(), "a record of an unknown type or with impossible fields");
             return false;
         }
+        if (type != FRAME && type != END)
+            continue;
+
+        // A checkpoint: the records since the last one are whole when their checksum matches.
+        const uint32_t actual = reader.crcSince(checkpoint);
+        if (reader.left() < 4)
+            return true;
+        if (!checked(actual)) {
+            problem = damaged(frame(), "its checksum does not match");
+            return false;
+        }
+        if (type == FRAME) {
+            recording.frameEnds.push_back(recording.askings.size());
+            continue;
+        }
+        if (!reader.atEnd()) {
+            problem = "has bytes after its end";
+            return false;
+        }
+        recording.ending = ending == GAME_ENDED ? Recording::Ending::gameEnded : Recording::Ending::stopped;
+        return true;
     }
     return true;
 }
