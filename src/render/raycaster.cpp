@@ -303,17 +303,31 @@ void drawPlainNearTexture(GameState& state, int wordColumn, int16_t halfHeight, 
     }
 }
 
+constexpr std::size_t FAR_HALF_HEIGHT_LAST = 31;
+
+// The texel row of each of a distant wall's rows, by its half height: row k of the 2 halfHeight
+// rows shows texel row k x 63 / (2 halfHeight - 1), that very division, done once when building.
+constexpr auto FAR_TEXEL_ROWS = [] {
+    std::array<std::array<uint8_t, 2 * FAR_HALF_HEIGHT_LAST>, FAR_HALF_HEIGHT_LAST + 1> rows{};
+    for (std::size_t halfHeight = 1; halfHeight <= FAR_HALF_HEIGHT_LAST; ++halfHeight) {
+        const std::size_t span = 2 * halfHeight - 1;
+        for (std::size_t k = 0; k <= span; ++k)
+            rows[halfHeight][k] = static_cast<uint8_t>(k * 63 / span);
+    }
+    return rows;
+}();
+
 // drawFarTexture as a plain loop. For halfHeight 1 to 31 the rows lie within 69 to 130, the
 // divisor 2 halfHeight - 1 within 1 to 61 and the texel row, (row - top) x 63 / divisor, within
-// 0 to 63; below 1 there are no rows.
+// 0 to 63, as FAR_TEXEL_ROWS holds it; below 1 there are no rows.
 void drawPlainFarTexture(GameState& state, int wordColumn, int16_t halfHeight, const ProvenTexture& texture)
 {
     if (halfHeight < 1)
         return;
-    const int span = 2 * halfHeight - 1;
+    const uint8_t* texelRows = FAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data();
     uint16_t* word = state.FrameBuffer.data() + (100 - halfHeight) * WORDS_PER_ROW + wordColumn;
-    for (int offset = 0; offset <= span * 63; offset += 63) {
-        *word = texture.pair(divideExactly(offset, span));
+    for (int k = 0; k < 2 * halfHeight; ++k) {
+        *word = texture.pair(texelRows[k]);
         word += WORDS_PER_ROW;
     }
 }
@@ -324,7 +338,8 @@ struct FloorCell {
 };
 
 // The floor point of row 99 + j: the eye moved by step / j, in 1/256 cell.
-int32_t floorPoint(int16_t eye, int16_t step, int j) { return eye + step / j; }
+// j is 1 to 92 where it is called.
+int32_t floorPoint(int16_t eye, int16_t step, int j) { return eye + divideExactly(step, j); }
 
 // Whether rows nearest to FARTHEST_FLOOR_ROW can all be drawn with no statement failing. The
 // floor point moves monotonically towards the eye as j grows, and so do its whole cells: when the
