@@ -166,8 +166,11 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         cellX = cellOf(rayX);
         cellY = cellOf(rayY);
         int16_t cell = cellAt(cellX, cellY);
-        // Grid lines crossed by this step: no step advances a whole cell along either axis.
-        const int crossed = (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
+        // Grid lines crossed by this step: no step advances a whole cell along either axis. Proven,
+        // the points are not negative, so a cell changes only by one in the step's direction, and
+        // a line was crossed where it changed at all.
+        const int crossed = PROVEN ? int{cellX != lastCellX} + int{cellY != lastCellY}
+                                   : (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
 
         if (crossed != 2) {
             if (cell == 0)
