@@ -56,8 +56,9 @@ inline int soakWithRandomKeys(int frames, double clock, uint32_t seed)
         GameState& s = game->s();
         const std::string broken = brokenInvariant(s);
         EXPECT_EQ(broken, "") << "frame " << frame << " (frame " << game->frames() << " of game " << games << ")";
-        if (game->frames() > 1)
+        if (game->frames() > 1) {
             EXPECT_EQ(s.cheat, 1) << "frame " << frame;
+        }
         if (!running) {
             // With the cheat on only winning ends a game; the soak goes on with a new one.
             EXPECT_EQ(s.kills, GameState::ENEMY_COUNT) << "frame " << frame;
