@@ -1,17 +1,13 @@
 #include "host/sdl_screen_pixels.h"
 
 #include "machine/console.h"
-#include "machine/console_font.h"
+#include "machine/text_screen.h"
 #include "machine/vga_palette.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace bf {
-
-namespace {
-constexpr uint8_t TEXT_COLOUR = 7;  // light grey, on black
-}  // namespace
 
 ScreenPixels::ScreenPixels() : pairs_(std::size_t{1} << 16)
 {
@@ -58,26 +54,12 @@ void ScreenPixels::convertGraphics(std::span<const uint8_t> video, std::byte* ta
 
 void ScreenPixels::drawText(const Console& text, std::byte* target, std::ptrdiff_t pitch) const
 {
-    const uint32_t ink = palette_[TEXT_COLOUR];
-    const uint32_t paper = palette_[0];
-    const auto& font = font8x16();
-    const int columns = std::min(text.columns(), TEXT_WIDTH / GLYPH_WIDTH);
-    const int rows = std::min(text.rows(), TEXT_HEIGHT / GLYPH_HEIGHT);
-    for (int row = 0; row < TEXT_HEIGHT; ++row)
-        std::fill_n(reinterpret_cast<uint32_t*>(target + row * pitch), TEXT_WIDTH, paper);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
-            const auto& glyph = font[character];
-            for (int line = 0; line < GLYPH_HEIGHT; ++line) {
-                auto* pixel = reinterpret_cast<uint32_t*>(
-                                  target + static_cast<std::ptrdiff_t>(row * GLYPH_HEIGHT + line) * pitch) +
-                    static_cast<std::ptrdiff_t>(column) * GLYPH_WIDTH;
-                const uint8_t bits = glyph[static_cast<std::size_t>(line)];
-                for (int x = 0; x < GLYPH_WIDTH; ++x)
-                    pixel[x] = (bits & (0x80 >> x)) != 0 ? ink : paper;
-            }
-        }
+    std::array<uint8_t, TEXT_SCREEN_WIDTH> indices{};
+    for (int y = 0; y < TEXT_SCREEN_HEIGHT; ++y) {
+        textScreenRow(text, y, indices);
+        auto* pixel = reinterpret_cast<uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * pitch);
+        for (const uint8_t index : indices)
+            *pixel++ = palette_[index];
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "machine/console.h"
+#include "machine/text_screen.h"
 
 #include <array>
 #include <cstddef>
@@ -16,10 +17,8 @@ class ScreenPixels {
 public:
     static constexpr int GRAPHICS_WIDTH = 320;
     static constexpr int GRAPHICS_HEIGHT = 200;
-    static constexpr int GLYPH_WIDTH = 8;
-    static constexpr int GLYPH_HEIGHT = 16;
-    static constexpr int TEXT_WIDTH = Console::MAX_COLUMNS * GLYPH_WIDTH;
-    static constexpr int TEXT_HEIGHT = Console::MAX_ROWS * GLYPH_HEIGHT;
+    static constexpr int TEXT_WIDTH = TEXT_SCREEN_WIDTH;
+    static constexpr int TEXT_HEIGHT = TEXT_SCREEN_HEIGHT;
 
     ScreenPixels();
 

@@ -1,7 +1,7 @@
 #include "host/sdl_screenshot.h"
 
 #include "machine/console.h"
-#include "machine/console_font.h"
+#include "machine/text_screen.h"
 #include "machine/vga_palette.h"
 
 #include <png.h>
@@ -17,24 +17,7 @@ namespace {
 
 constexpr int GRAPHICS_WIDTH = 320;
 constexpr int GRAPHICS_HEIGHT = 200;
-constexpr int GLYPH_WIDTH = 8;
-constexpr int GLYPH_HEIGHT = 16;
-constexpr int TEXT_WIDTH = Console::MAX_COLUMNS * GLYPH_WIDTH;
-constexpr int TEXT_HEIGHT = Console::MAX_ROWS * GLYPH_HEIGHT;
-constexpr uint8_t TEXT_COLOUR = 7;
 constexpr int MOST_ATTEMPTS = 100;
-
-// The colour index of text-screen pixel (x, y).
-uint8_t textPixel(const Console& text, int x, int y)
-{
-    const int column = x / GLYPH_WIDTH;
-    const int row = y / GLYPH_HEIGHT;
-    if (column >= text.columns() || row >= text.rows())
-        return 0;
-    const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
-    const uint8_t bits = font8x16()[character][static_cast<std::size_t>(y % GLYPH_HEIGHT)];
-    return (bits & (0x80 >> (x % GLYPH_WIDTH))) != 0 ? TEXT_COLOUR : 0;
-}
 
 }  // namespace
 
@@ -42,17 +25,19 @@ std::vector<uint8_t> fourByThreePicture(const Screen& screen)
 {
     std::vector<uint8_t> picture(std::size_t{SHOT_WIDTH} * SHOT_HEIGHT);
     const bool graphics = screen.graphicsMode && screen.pixels.size() >= std::size_t{GRAPHICS_WIDTH} * GRAPHICS_HEIGHT;
-    const int width = graphics ? GRAPHICS_WIDTH : TEXT_WIDTH;
-    const int height = graphics ? GRAPHICS_HEIGHT : TEXT_HEIGHT;
+    const int width = graphics ? GRAPHICS_WIDTH : TEXT_SCREEN_WIDTH;
+    const int height = graphics ? GRAPHICS_HEIGHT : TEXT_SCREEN_HEIGHT;
+    std::array<uint8_t, TEXT_SCREEN_WIDTH> textRow{};
     for (int y = 0; y < SHOT_HEIGHT; ++y) {
         const int sourceY = y * height / SHOT_HEIGHT;
         uint8_t* row = picture.data() + static_cast<std::ptrdiff_t>(y) * SHOT_WIDTH;
+        if (!graphics && screen.text != nullptr)
+            textScreenRow(*screen.text, sourceY, textRow);
         for (int x = 0; x < SHOT_WIDTH; ++x) {
             const int sourceX = x * width / SHOT_WIDTH;
             row[x] = graphics
                 ? screen.pixels[static_cast<std::size_t>(sourceY) * GRAPHICS_WIDTH + static_cast<std::size_t>(sourceX)]
-                : screen.text != nullptr ? textPixel(*screen.text, sourceX, sourceY)
-                                         : uint8_t{0};
+                : textRow[static_cast<std::size_t>(sourceX)];
         }
     }
     return picture;

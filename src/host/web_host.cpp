@@ -3,7 +3,7 @@
 #include "core/game_keys.h"
 #include "host/web_key_map.h"
 #include "machine/console.h"
-#include "machine/console_font.h"
+#include "machine/text_screen.h"
 #include "machine/vga_palette.h"
 
 #include <emscripten/em_js.h>
@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -102,11 +103,6 @@ namespace {
 
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
-constexpr int GLYPH_WIDTH = 8;
-constexpr int GLYPH_HEIGHT = 16;
-constexpr int TEXT_WIDTH = Console::MAX_COLUMNS * GLYPH_WIDTH;
-constexpr int TEXT_HEIGHT = Console::MAX_ROWS * GLYPH_HEIGHT;
-constexpr int TEXT_COLOUR = 7;  // light grey, on black
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double TICKS_PER_SECOND = 18.2;
 
@@ -204,7 +200,7 @@ WebHost::WebHost(std::unique_ptr<HeadlessHost> script) : script_(std::move(scrip
         palette_[static_cast<std::size_t>(index)] =
             0xFF000000u | (uint32_t{colour.b} << 16) | (uint32_t{colour.g} << 8) | colour.r;
     }
-    pixels_.resize(std::size_t{TEXT_WIDTH} * TEXT_HEIGHT);
+    pixels_.resize(std::size_t{TEXT_SCREEN_WIDTH} * TEXT_SCREEN_HEIGHT);
     focused_ = web_screen_focused();
 
     emscripten_set_focus_callback(SCREEN, this, EM_FALSE, onFocus);
@@ -388,31 +384,21 @@ void WebHost::drawGraphics(const Screen& screen)
 
 void WebHost::drawText(const Screen& screen)
 {
-    const uint32_t ink = palette_[TEXT_COLOUR];
-    const uint32_t paper = palette_[0];
-    const auto& font = font8x16();
     const Console& text = *screen.text;
-    const int columns = std::min(text.columns(), Console::MAX_COLUMNS);
-    const int rows = std::min(text.rows(), Console::MAX_ROWS);
-    std::fill(pixels_.begin(), pixels_.end(), paper);
+    std::array<uint8_t, TEXT_SCREEN_WIDTH> indices{};
+    for (int y = 0; y < TEXT_SCREEN_HEIGHT; ++y) {
+        textScreenRow(text, y, indices);
+        uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(y) * TEXT_SCREEN_WIDTH;
+        for (const uint8_t index : indices)
+            *pixel++ = palette_[index];
+    }
     std::string characters;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const auto character = static_cast<unsigned char>(text.cell(row + 1, column + 1));
-            const auto& glyph = font[character];
-            for (int line = 0; line < GLYPH_HEIGHT; ++line) {
-                const std::size_t first = static_cast<std::size_t>(row * GLYPH_HEIGHT + line) * TEXT_WIDTH +
-                    std::size_t(column) * GLYPH_WIDTH;
-                const uint8_t bits = glyph[static_cast<std::size_t>(line)];
-                for (int x = 0; x < GLYPH_WIDTH; ++x)
-                    pixels_[first + std::size_t(x)] = (bits & (0x80 >> x)) != 0 ? ink : paper;
-            }
-        }
-        std::string line = text.rowText(row + 1);
+    for (int row = 1; row <= std::min(text.rows(), Console::MAX_ROWS); ++row) {
+        std::string line = text.rowText(row);
         line.erase(line.find_last_not_of(' ') + 1);
         characters += line + '\n';
     }
-    web_show_pixels(pixels_.data(), TEXT_WIDTH, TEXT_HEIGHT);
+    web_show_pixels(pixels_.data(), TEXT_SCREEN_WIDTH, TEXT_SCREEN_HEIGHT);
     web_show_text(characters.c_str());
 }
 
