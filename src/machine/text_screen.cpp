@@ -19,7 +19,7 @@ void textScreenRow(const Console& text, int y, std::span<uint8_t, TEXT_SCREEN_WI
         const uint8_t bits = font8x16()[character][line];
         for (int x = 0; x < TEXT_GLYPH_WIDTH; ++x)
             if ((bits & (0x80 >> x)) != 0)
-                row[static_cast<std::size_t>(column * TEXT_GLYPH_WIDTH + x)] = TEXT_INK;
+                row[static_cast<std::size_t>(column) * TEXT_GLYPH_WIDTH + static_cast<std::size_t>(x)] = TEXT_INK;
     }
 }
 
