@@ -10,6 +10,10 @@
 #include <exception>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bf {
 
 // An execution error of the game: overflow, division by zero, a subscript out of range, a read
@@ -51,15 +55,45 @@ Int realToInt(double whole)
         raiseRunError("Overflow");
     return static_cast<Int>(whole);
 }
+
+// value rounded as std::nearbyint rounds it, for Int's range test. SSE2's conversion rounds by
+// the same current rounding mode in one instruction where the library's nearbyint is a call; a
+// value outside int64 and NaN both give INT64_MIN, which no Int range takes.
+template <class Int>
+Int roundToInt(double value)
+{
+#if defined(__SSE2__)
+    const long long whole = _mm_cvtsd_si64(_mm_set_sd(value));
+    if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max())
+        raiseRunError("Overflow");
+    return static_cast<Int>(whole);
+#else
+    return realToInt<Int>(std::nearbyint(value));
+#endif
+}
+
+// value rounded toward minus infinity, checked. Its floor lies in Int's range exactly when value
+// lies in [min, max + 1), tested first (NaN fails it); there the truncating conversion is
+// defined and is the floor, or one above it for a negative value with a fraction.
+template <class Int>
+Int floorToInt(double value)
+{
+    constexpr double LOWEST = std::numeric_limits<Int>::min();
+    constexpr double PAST_HIGHEST = static_cast<double>(std::numeric_limits<Int>::max()) + 1.0;
+    if (!(value >= LOWEST && value < PAST_HIGHEST))
+        raiseRunError("Overflow");
+    const auto truncated = static_cast<int64_t>(value);
+    return static_cast<Int>(static_cast<double>(truncated) > value ? truncated - 1 : truncated);
+}
 }  // namespace detail
 
 // Round to nearest, halves to the even neighbour (the default rounding mode), checked.
-inline int16_t roundToInt16(double value) { return detail::realToInt<int16_t>(std::nearbyint(value)); }
-inline int32_t roundToInt32(double value) { return detail::realToInt<int32_t>(std::nearbyint(value)); }
+inline int16_t roundToInt16(double value) { return detail::roundToInt<int16_t>(value); }
+inline int32_t roundToInt32(double value) { return detail::roundToInt<int32_t>(value); }
 
 // Round toward minus infinity, checked.
-inline int16_t floorToInt16(double value) { return detail::realToInt<int16_t>(std::floor(value)); }
-inline int32_t floorToInt32(double value) { return detail::realToInt<int32_t>(std::floor(value)); }
+inline int16_t floorToInt16(double value) { return detail::floorToInt<int16_t>(value); }
+inline int32_t floorToInt32(double value) { return detail::floorToInt<int32_t>(value); }
 
 // Integer division truncating toward zero and remainder with the dividend's sign, checked.
 inline int32_t divide(int32_t dividend, int32_t divisor)

@@ -25,13 +25,40 @@ TEST(Numbers, RoundingSendsHalvesToTheEvenNeighbour)
     }
 }
 
+// Every value whose rounding or floor lands in or near the 16-bit range, in steps of 1/8, and
+// the ends of the 32-bit range: the conversions agree with the library's nearbyint and floor.
+TEST(Numbers, RoundingAndFloorAgreeWithTheLibraryAcrossTheRange)
+{
+    const auto check = [](double value) {
+        const double rounded = std::nearbyint(value);
+        if (rounded >= -32768.0 && rounded <= 32767.0)
+            EXPECT_EQ(roundToInt16(value), rounded) << value;
+        else
+            EXPECT_THROW(roundToInt16(value), RunError) << value;
+        const double floor = std::floor(value);
+        if (floor >= -32768.0 && floor <= 32767.0)
+            EXPECT_EQ(floorToInt16(value), floor) << value;
+        else
+            EXPECT_THROW(floorToInt16(value), RunError) << value;
+        EXPECT_EQ(roundToInt32(value), rounded) << value;
+        EXPECT_EQ(floorToInt32(value), floor) << value;
+    };
+    for (int eighths = -32770 * 8; eighths <= 32770 * 8; ++eighths)
+        check(eighths / 8.0);
+    for (double value : {-2147483648.0, -2147483647.5, -2147483647.25, 2147483647.0, 2147483646.75, -1e-300, -0.0})
+        check(value);
+}
+
 TEST(Numbers, EveryConversionThatDoesNotFitIsARunError)
 {
-    for (double value : {32767.5, -32769.0, 40000.0, inf, -inf, nan})
+    for (double value : {32767.5, -32769.0, 40000.0, 1e19, -1e19, inf, -inf, nan})
         EXPECT_THROW(roundToInt16(value), RunError) << value;
-    for (double value : {2147483647.5, -2147483649.0, 1e300, inf, nan})
+    for (double value : {2147483647.5, -2147483649.0, 1e300, -1e300, 1e19, inf, nan})
         EXPECT_THROW(roundToInt32(value), RunError) << value;
-    EXPECT_THROW(floorToInt16(32768.0), RunError);
+    for (double value : {32768.0, -32768.5, 1e19, -1e19, inf, -inf, nan})
+        EXPECT_THROW(floorToInt16(value), RunError) << value;
+    for (double value : {2147483648.0, -2147483648.5, 1e300, -1e300, nan})
+        EXPECT_THROW(floorToInt32(value), RunError) << value;
     EXPECT_EQ(floorToInt16(-32768.0), -32768);
     EXPECT_EQ(floorToInt32(-0.5), -1);
     EXPECT_THROW(toInt16(32768), RunError);
