@@ -11,11 +11,84 @@ namespace bf {
 
 namespace {
 constexpr std::ptrdiff_t WORDS_PER_ROW = 160;
+constexpr int COLOUR_TABLE_SIZE = decltype(GameState::ColourHighWord)::size;
+static_assert(decltype(GameState::ColourPairWord)::size == COLOUR_TABLE_SIZE);
+
+// The span stores below go down one word column, two rows a turn: a column is mostly a few
+// words, and the loop's own count and branch would otherwise cost as much as the stores.
+
+// value into `rows` words (at least one) down from `word`.
+void storeDown(uint16_t* word, int rows, uint16_t value)
+{
+    uint16_t* const last = word + (rows - 1) * WORDS_PER_ROW;
+    for (; word < last; word += 2 * WORDS_PER_ROW) {
+        word[0] = value;
+        word[WORDS_PER_ROW] = value;
+    }
+    if (word == last)
+        *word = value;
+}
+
+// One pixel of each of `rows` words (at least one) down from `word`: the word keeps its bits in
+// `keep` and takes value's bits.
+void paintPixelsDown(uint16_t* word, int rows, uint16_t keep, uint16_t value)
+{
+    // One pixel is one byte of its word, the left the low one: where value leaves the kept byte
+    // 0, the masked store leaves that byte as it is, the same as a store of the other byte.
+    if constexpr (std::endian::native == std::endian::little) {
+        if ((value & keep) == 0) {
+            const bool high = keep == 0x00FF;
+            auto* byte = reinterpret_cast<unsigned char*>(word) + (high ? 1 : 0);
+            const auto pixel = static_cast<unsigned char>(high ? value >> 8 : value);
+            constexpr std::ptrdiff_t BYTES_PER_ROW = 2 * WORDS_PER_ROW;
+            unsigned char* const last = byte + (rows - 1) * BYTES_PER_ROW;
+            for (; byte < last; byte += 2 * BYTES_PER_ROW) {
+                byte[0] = pixel;
+                byte[BYTES_PER_ROW] = pixel;
+            }
+            if (byte == last)
+                *byte = pixel;
+            return;
+        }
+    }
+    for (; rows > 0; --rows, word += WORDS_PER_ROW)
+        *word = static_cast<uint16_t>((*word & keep) | value);
+}
+
+// Column by column, both pixels of a word leave it low | high whatever it held: the left one
+// sets the low byte to low, the right one then keeps that byte and or-s in high. With
+// spanBothPixels every column's word takes the pair. Only a first column on the right of its
+// word, or a last one on the left, paints half a word. Every word is painted once, so the word
+// columns go one after the other. The callers have clamped the rows to 8..191 (not empty), put
+// the columns within 0..319 (not empty) and the colour within the tables: plain stores.
+void paintColumns(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour)
+{
+    const uint16_t high = wordPattern(state.ColourHighWord.data()[colour]);
+    const uint16_t pair = wordPattern(state.ColourPairWord.data()[colour]);
+    const uint16_t low = pair & 0x00FF;
+    const int rows = rowBottom - rowTop + 1;
+    uint16_t* const row = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW;
+    // The columns are not negative, so the shift is the division by 2.
+    int firstWord = firstColumn >> 1;
+    int lastWord = lastColumn >> 1;
+    if (state.spanBothPixels != 0) {
+        for (int word = firstWord; word <= lastWord; ++word)
+            storeDown(row + word, rows, pair);
+        return;
+    }
+    if ((firstColumn & 1) != 0)
+        paintPixelsDown(row + firstWord++, rows, 0x00FF, high);
+    if ((lastColumn & 1) == 0)
+        paintPixelsDown(row + lastWord--, rows, 0xFF00, low);
+    const auto whole = static_cast<uint16_t>(low | high);
+    for (int word = firstWord; word <= lastWord; ++word)
+        storeDown(row + word, rows, whole);
+}
+
 }  // namespace
 
 void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowBottom, int16_t colour)
 {
-    const int wordColumn = column / 2;
     if (rowTop < 8)
         rowTop = 8;
     if (rowBottom > 191)
@@ -28,30 +101,15 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
 
     const uint16_t high = wordPattern(state.ColourHighWord[colour]);
     const uint16_t pair = wordPattern(state.ColourPairWord[colour]);
-    const uint16_t low = pair & 0x00FF;
     // The rows are clamped to 8..191 and the column checked above: plain stores from here on.
-    uint16_t* word = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW + wordColumn;
-    const uint16_t* const last = state.FrameBuffer.data() + rowBottom * WORDS_PER_ROW + wordColumn;
-    if (state.spanBothPixels != 0) {
-        for (; word <= last; word += WORDS_PER_ROW)
-            *word = pair;
-        return;
-    }
-    const bool rightPixel = (column & 1) != 0;
-    // One pixel is one byte of its word, the left the low one: where the other byte keeps its
-    // value, as it does when the colour word leaves it 0, a byte store is the same as the
-    // masked word store.
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!rightPixel || (high & 0x00FF) == 0) {
-            const auto pixel = static_cast<unsigned char>(rightPixel ? high >> 8 : low);
-            for (; word <= last; word += WORDS_PER_ROW)
-                reinterpret_cast<unsigned char*>(word)[rightPixel ? 1 : 0] = pixel;
-            return;
-        }
-    }
-    for (; word <= last; word += WORDS_PER_ROW)
-        *word =
-            rightPixel ? static_cast<uint16_t>((*word & 0x00FF) | high) : static_cast<uint16_t>((*word & 0xFF00) | low);
+    uint16_t* const word = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW + column / 2;
+    const int rows = rowBottom - rowTop + 1;
+    if (state.spanBothPixels != 0)
+        storeDown(word, rows, pair);
+    else if ((column & 1) != 0)
+        paintPixelsDown(word, rows, 0x00FF, high);
+    else
+        paintPixelsDown(word, rows, 0xFF00, pair & 0x00FF);
 }
 
 void fillColumns(
@@ -68,31 +126,9 @@ void fillColumns(
         raiseRunError("Subscript out of range");
     if (firstColumn > lastColumn)
         return;
-
-    const uint16_t high = wordPattern(state.ColourHighWord[colour]);
-    const uint16_t pair = wordPattern(state.ColourPairWord[colour]);
-    const uint16_t low = pair & 0x00FF;
-    // Column by column, both pixels of a word leave it low | high whatever it held: the left one
-    // sets the low byte to low, the right one then keeps that byte and or-s in high. With
-    // spanBothPixels every column's word takes the pair. Only a first column on the right of its
-    // word, or a last one on the left, paints half a word.
-    const bool both = state.spanBothPixels != 0;
-    const bool rightHalfFirst = !both && (firstColumn & 1) != 0;
-    const bool leftHalfLast = !both && (lastColumn & 1) == 0;
-    const uint16_t whole = both ? pair : static_cast<uint16_t>(low | high);
-    const int firstWord = firstColumn / 2 + (rightHalfFirst ? 1 : 0);
-    const int lastWord = lastColumn / 2 - (leftHalfLast ? 1 : 0);
-    // The rows are clamped to 8..191 and the columns checked above: plain stores from here on.
-    uint16_t* row = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW;
-    uint16_t* const end = state.FrameBuffer.data() + (rowBottom + 1) * WORDS_PER_ROW;
-    for (; row != end; row += WORDS_PER_ROW) {
-        if (rightHalfFirst)
-            row[firstWord - 1] = static_cast<uint16_t>((row[firstWord - 1] & 0x00FF) | high);
-        for (int word = firstWord; word <= lastWord; ++word)
-            row[word] = whole;
-        if (leftHalfLast)
-            row[lastWord + 1] = static_cast<uint16_t>((row[lastWord + 1] & 0xFF00) | low);
-    }
+    if (colour < 0 || colour >= COLOUR_TABLE_SIZE)
+        raiseRunError("Subscript out of range");
+    paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
 }
 
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour)

@@ -107,11 +107,11 @@ TEST_F(FrameBufferTest, FillColumnWithAnEmptyRunPaintsNothing)
     }
 }
 
-// A run of columns painted in one go leaves every word as fillColumn on each column in turn does:
-// runs starting and ending on either pixel of a word, one column, the whole screen, rows to be
-// clamped or empty, both pixels, and a high word with a low byte of its own (which reaches the
-// left pixel of a word painted whole). Each word starts different, so a store to the wrong byte
-// or word shows.
+// A run of columns painted in one go leaves every word as fillColumn on each
+// column in turn does: runs starting and ending on either pixel of a word, one column, the
+// screen's edge columns, the whole screen, odd and even counts of rows, rows to be clamped or
+// empty, both pixels, and a high word with a low byte of its own (which reaches the left pixel of
+// a word painted whole). Each word starts different, so a store to the wrong byte or word shows.
 TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
 {
     struct Case {
@@ -133,6 +133,14 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
         {11, 18, 195, 300, 0, 0x4800},
         {11, 18, 40, 30, 0, 0x4800},
         {20, 19, 20, 30, 0, 0x4800},
+        {0, 0, 20, 21, 0, 0x4800},
+        {0, 1, 191, 191, 0, 0x0C81},
+        {319, 319, 8, 8, 0, 0x0C81},
+        {318, 319, 100, 103, 0, 0x4800},
+        {1, 318, 7, 9, 0, 0x0C81},
+        {0, 319, 189, 192, 1, 0x4800},
+        {13, 13, 30, 31, 0, 0x0C81},
+        {14, 14, 30, 32, 0, 0x0C81},
     };
     const auto start = [&](const Case& run) {
         for (int k = 0; k < 160 * 200; ++k)
