@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bf {
 
@@ -91,6 +96,88 @@ void drawFigureBox(GameState& state, const FigureBox& box, float x, float y, flo
     });
 }
 
+// The least and the greatest figure units of a set of boxes, across and down: every end of every
+// box lies between them.
+struct FigureExtent {
+    float left, right, top, bottom;
+};
+
+template <std::size_t N>
+constexpr FigureExtent extentOf(const FigureBox (&boxes)[N])
+{
+    FigureExtent extent{boxes[0].x1, boxes[0].x1, boxes[0].y1, boxes[0].y1};
+    for (const FigureBox& box : boxes) {
+        extent.left = std::min({extent.left, box.x1, box.x2});
+        extent.right = std::max({extent.right, box.x1, box.x2});
+        extent.top = std::min({extent.top, box.y1, box.y2});
+        extent.bottom = std::max({extent.bottom, box.y1, box.y2});
+    }
+    return extent;
+}
+
+constexpr FigureExtent EnemyExtent = extentOf(EnemyBoxes);
+
+// Whether roundToInt16 takes the value without raising.
+bool roundsToInt16(float value)
+{
+    const double whole = std::nearbyint(static_cast<double>(value));
+    return whole >= -32768.0 && whole <= 32767.0;
+}
+
+// roundToInt16 of a value proven to round into 16 bits, with nothing left to check. SSE's
+// conversion rounds in the current rounding mode, as nearbyint does, in one instruction.
+int roundProven(float value)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+    return static_cast<int>(std::nearbyint(value));
+#endif
+}
+
+// The column drawBox takes a horizontal box end to: held just outside the screen, then rounded.
+// The end must not be NaN; infinite ends are held too.
+int boxColumn(float end) { return roundProven(std::clamp(end, -1.0f, 320.0f)); }
+
+// Every box of an enemy drawn as drawFigureBox draws it, where what could fail or what needs a
+// test per column is proven once for the whole figure; false, and nothing drawn, where it is not.
+// A box end is a placement plus its figure units times the scale, each step rounded to a single,
+// so the ends are monotone in the units and the extreme units bound every box: when both extreme
+// rows round into 16 bits, every box's rows do. With a finite placement and scale no horizontal
+// end is NaN, and the columns of every box lie between those of the extreme units; when each of
+// these on the screen is in front of the wall, so is each column of each box, and a box is one
+// run. The colours index the colour-word tables when the figure colours do (an enemy's own
+// index is below 20, the fixed colours are small).
+bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, float depth)
+{
+    if (!(std::isfinite(x) && std::isfinite(scale)))
+        return false;
+    if (!(roundsToInt16(y + EnemyExtent.top * scale) && roundsToInt16(y + EnemyExtent.bottom * scale)))
+        return false;
+    for (const int16_t colour : state.FigureColours) {
+        if (colour < 0 || colour > 255)
+            return false;
+    }
+    const int leftEnd = boxColumn(x + EnemyExtent.left * scale);
+    const int rightEnd = boxColumn(x + EnemyExtent.right * scale);
+    const int firstOnScreen = std::max(std::min(leftEnd, rightEnd), 0);
+    const int lastOnScreen = std::min(std::max(leftEnd, rightEnd), SCREEN_LAST_COLUMN);
+    const float* wallDepth = state.DepthBuffer.data();
+    for (int c = firstOnScreen; c <= lastOnScreen; ++c) {
+        if (!(wallDepth[c] > depth))
+            return false;
+    }
+
+    for (const FigureBox& box : EnemyBoxes) {
+        const int top = roundProven(y + box.y1 * scale);
+        const int bottom = roundProven(y + box.y2 * scale);
+        const int first = std::max(boxColumn(x + box.x1 * scale), 0);
+        const int last = std::min(boxColumn(x + box.x2 * scale), SCREEN_LAST_COLUMN);
+        fillColumnsProven(state, first, last, top, bottom, enemyBoxColour(state, n, box));
+    }
+    return true;
+}
+
 }  // namespace
 
 void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& bottom, int16_t colour, float depth)
@@ -166,8 +253,17 @@ void drawEnemy(GameState& state, int n)
     if (!leftVisible && !rightVisible)
         return;
 
-    for (const FigureBox& box : EnemyBoxes)
-        drawFigureBox(state, box, x, enemy.screenY, scale, enemyBoxColour(state, n, box), depth);
+    if (!drawEnemyProven(state, n, x, enemy.screenY, scale, depth))
+        drawEnemyChecked(state, n);
+}
+
+void drawEnemyChecked(GameState& state, int n)
+{
+    const EnemyRecord& enemy = state.Enemy[n];
+    for (const FigureBox& box : EnemyBoxes) {
+        drawFigureBox(state, box, enemy.screenX, enemy.screenY, enemy.scale, enemyBoxColour(state, n, box),
+            state.DrawList.depth[n]);
+    }
 }
 
 void drawFireball(GameState& state, int n)

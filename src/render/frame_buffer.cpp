@@ -131,6 +131,17 @@ void fillColumns(
     paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
 }
 
+void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour)
+{
+    if (rowTop < 8)
+        rowTop = 8;
+    if (rowBottom > 191)
+        rowBottom = 191;
+    if (rowTop > rowBottom || firstColumn > lastColumn)
+        return;
+    paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
+}
+
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour)
 {
     const uint16_t word = wordPattern(toInt16(colour + state.ColourHighWord[colour]));

@@ -16,6 +16,10 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
 // fillColumn on each of them in turn, left to right, does; clamps the rows to 8..191 in place.
 void fillColumns(
     GameState& state, int16_t firstColumn, int16_t lastColumn, int16_t& rowTop, int16_t& rowBottom, int16_t colour);
+// fillColumns for a caller that has proven its columns on the screen (0 <= firstColumn and
+// lastColumn <= 319) and its colour in the colour-word tables (0 to 255): the same words, with
+// nothing left that can fail. The rows are clamped to 8..191.
+void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour);
 // Paints the whole words from x1 / 2 to x2 / 2 of row `row`; clamps x1 and x2 to 0..319 in place.
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour);
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -259,6 +261,79 @@ TEST_F(FiguresTest, BoxesThatCannotBePlacedAreSkippedUnderTheTrap)
     s.errorTrapInstalled = 1;
     EXPECT_NO_THROW(drawEnemy(s, 3));
     EXPECT_TRUE(paintedColumns(s).empty());
+}
+
+// drawEnemy proves once what every box needs (no rounding overflows, the colours index the tables,
+// every column is in front of the wall) and then paints each box as one run; it must leave every
+// word the checked boxes leave, each under the trap. The cases sit on both sides of each part of
+// the proof: the bottom row's rounding at 32767 and just past it, a hidden column inside the
+// figure or at its edge, a wall at exactly the figure's depth, figure colours at the ends of the
+// tables and beyond, a flipped figure, one off either side of the screen, NaN and huge scales.
+TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
+{
+    struct Case {
+        const char* what;
+        float x, y, scale, depth;
+        int wallColumn;  // -1: none
+        float wallDepth;
+        int16_t spanBothPixels;
+        int figureColour;  // -1: as set up
+        int16_t figureColourValue;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"plain", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"both pixels", 101.0f, 50.0f, 1.3f, 5.0f, -1, 0.0f, 1, -1, 0},
+        {"odd placement and scale", 100.6f, 20.3f, 2.7f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"small", 10.2f, 100.4f, 0.11f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"tall, rows clamped", 30.0f, -300.0f, 7.0f, 0.5f, -1, 0.0f, 0, -1, 0},
+        {"off the left edge", -20.5f, 60.0f, 1.5f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"off the right edge", 300.5f, 60.0f, 1.5f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"flipped", 200.0f, 60.0f, -1.5f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"wall inside", 100.0f, 50.0f, 1.0f, 5.0f, 120, 4.0f, 0, -1, 0},
+        {"wall at its depth inside", 100.0f, 50.0f, 1.0f, 5.0f, 121, 5.0f, 0, -1, 0},
+        {"wall just beyond its depth", 100.0f, 50.0f, 1.0f, 5.0f, 121, 5.000001f, 0, -1, 0},
+        {"wall at the last column", 100.0f, 50.0f, 1.0f, 5.0f, 140, 4.0f, 0, -1, 0},
+        {"wall past the last column", 100.0f, 50.0f, 1.0f, 5.0f, 141, 4.0f, 0, -1, 0},
+        {"bottom rounds to 32767", 0.0f, 67.0f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0},
+        {"bottom rounds to 32767 from below", 0.0f, 67.4f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0},
+        {"bottom rounds to 32768", 0.0f, 67.5f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0},
+        {"a box's top on screen, its bottom past 32767", 100.0f, -32410.0f, 1630.0f, 0.2f, -1, 0.0f, 0, -1, 0},
+        {"top rounds to -32768", 100.0f, -32768.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"top rounds to -32769", 100.0f, -32768.6f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"NaN scale", 100.0f, 50.0f, nan, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"NaN depth", 100.0f, 50.0f, 1.0f, nan, -1, 0.0f, 0, -1, 0},
+        {"huge scale", 100.0f, 50.0f, 3.0e38f, 5.0f, -1, 0.0f, 0, -1, 0},
+        {"figure colour 255", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 3, 255},
+        {"figure colour 256", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 3, 256},
+        {"figure colour -1", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 1, -1},
+        {"unused figure colour 300", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 2, 300},
+    };
+    s.errorTrapInstalled = 1;
+    // High words with low bytes of their own reach the left pixel of a word painted whole.
+    s.ColourHighWord[3] = static_cast<int16_t>(0x0381);
+    s.ColourHighWord[255] = static_cast<int16_t>(0xFF0F);
+    const auto reference = std::make_unique<GameState>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 160 * 200; ++k)
+            s.FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        s.DepthBuffer.fill(FAR_WALL);
+        if (c.wallColumn >= 0)
+            s.DepthBuffer[c.wallColumn] = c.wallDepth;
+        s.spanBothPixels = c.spanBothPixels;
+        placeEnemy(3, c.x, c.y, c.depth, c.scale);
+        const int16_t keptColour = c.figureColour >= 0 ? s.FigureColours[c.figureColour] : int16_t{0};
+        if (c.figureColour >= 0)
+            s.FigureColours[c.figureColour] = c.figureColourValue;
+        *reference = s;
+
+        drawEnemy(s, 3);
+        drawEnemyChecked(*reference, 3);
+        EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
+        if (c.figureColour >= 0)
+            s.FigureColours[c.figureColour] = keptColour;
+    }
 }
 
 TEST_F(FiguresTest, FireballIsARedBallAtEyeHeightOrMagentaForTheRobot)

@@ -107,7 +107,7 @@ TEST_F(FrameBufferTest, FillColumnWithAnEmptyRunPaintsNothing)
     }
 }
 
-// A run of columns painted in one go leaves every word as fillColumn on each
+// A run of columns painted in one go, checked or proven, leaves every word as fillColumn on each
 // column in turn does: runs starting and ending on either pixel of a word, one column, the
 // screen's edge columns, the whole screen, odd and even counts of rows, rows to be clamped or
 // empty, both pixels, and a high word with a low byte of its own (which reaches the left pixel of
@@ -165,6 +165,12 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
             EXPECT_EQ(top, expectedTop);
             EXPECT_EQ(bottom, expectedBottom);
         }
+
+        start(run);
+        fillColumnsProven(*state, run.first, run.last, run.top, run.bottom, 200);
+        const std::vector<uint16_t> proven(state->FrameBuffer.begin(), state->FrameBuffer.end());
+        EXPECT_EQ(proven, expected) << "proven, columns " << run.first << ".." << run.last << ", rows " << run.top
+                                    << ".." << run.bottom;
     }
 }
 
