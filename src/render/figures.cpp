@@ -178,6 +178,30 @@ bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, flo
     return true;
 }
 
+// A ball is drawn when either end column is on the screen and in front of the wall there.
+int visibleBallEnds(const GameState& state, int firstColumn, int lastColumn, float depth)
+{
+    int visibleEnds = 0;
+    if (onScreen(firstColumn) && inFrontOfWall(state, firstColumn, depth))
+        ++visibleEnds;
+    if (onScreen(lastColumn) && inFrontOfWall(state, lastColumn, depth))
+        ++visibleEnds;
+    return visibleEnds;
+}
+
+// With both ends visible every column between them is on screen and painted untested.
+bool ballColumnPainted(const GameState& state, int visibleEnds, int column, float depth)
+{
+    return visibleEnds == 2 || (onScreen(column) && inFrontOfWall(state, column, depth));
+}
+
+// Half the height of a ball's column, an ellipse 0.8 as tall as it is wide.
+float ballHalfHeight(int centre, float realRadius, int column)
+{
+    const float dx = static_cast<float>(column - centre);
+    return 0.8f * realRadius * std::sqrt(1.0f - dx * dx / (realRadius * realRadius));
+}
+
 }  // namespace
 
 void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& bottom, int16_t colour, float depth)
@@ -212,22 +236,66 @@ void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t
     const int ballRadius = radius;
     const int firstColumn = centre - ballRadius + 1;
     const int lastColumn = centre + ballRadius - 1;
+    const int visibleEnds = visibleBallEnds(state, firstColumn, lastColumn, depth);
+    if (visibleEnds == 0)
+        return;
 
-    int visibleEnds = 0;
-    if (onScreen(firstColumn) && inFrontOfWall(state, firstColumn, depth))
-        ++visibleEnds;
-    if (onScreen(lastColumn) && inFrontOfWall(state, lastColumn, depth))
-        ++visibleEnds;
+    // A column's half height is 0.8 r times a root in [0, 1] (|dx| < r, and each rounded step
+    // keeps the quotient within [0, 1]), so it lies between 0 and that at the centre, round(0.8 r),
+    // within 16 bits for any 16-bit radius. When the centre row plus and minus that fits in 16
+    // bits and the colour indexes the tables, no statement of the ball can fail (a painted column
+    // is on the screen), and each word is painted once with both of its pixels.
+    const float realRadius = static_cast<float>(ballRadius);
+    const int highestHalf = ballRadius >= 1 ? roundProven(0.8f * realRadius) : 0;
+    if (!(colour >= 0 && colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767)) {
+        drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
+        return;
+    }
+
+    for (int column = firstColumn; column <= lastColumn;) {
+        // The word of this column and, when this one is its left pixel, of the next; a pixel with
+        // its top below its bottom is not painted.
+        int wordColumn = -1;
+        int leftTop = 1, leftBottom = 0, rightTop = 1, rightBottom = 0;
+        if ((column & 1) == 0) {
+            if (ballColumnPainted(state, visibleEnds, column, depth)) {
+                const int halfHeight = roundProven(ballHalfHeight(centre, realRadius, column));
+                leftTop = centreRow - halfHeight;
+                leftBottom = centreRow + halfHeight;
+                wordColumn = column >> 1;
+            }
+            ++column;
+        }
+        if (column <= lastColumn) {
+            if (ballColumnPainted(state, visibleEnds, column, depth)) {
+                const int halfHeight = roundProven(ballHalfHeight(centre, realRadius, column));
+                rightTop = centreRow - halfHeight;
+                rightBottom = centreRow + halfHeight;
+                wordColumn = column >> 1;
+            }
+            ++column;
+        }
+        if (wordColumn >= 0)
+            fillPixelPairProven(state, wordColumn, leftTop, leftBottom, rightTop, rightBottom, colour);
+    }
+}
+
+void drawBallChecked(
+    GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth)
+{
+    const int centre = centreColumn;
+    const int ballRadius = radius;
+    const int firstColumn = centre - ballRadius + 1;
+    const int lastColumn = centre + ballRadius - 1;
+    const int visibleEnds = visibleBallEnds(state, firstColumn, lastColumn, depth);
     if (visibleEnds == 0)
         return;
 
     const float realRadius = static_cast<float>(ballRadius);
     for (int column = firstColumn; column <= lastColumn; ++column) {
-        // With both ends visible every column between them is on screen and painted untested.
-        if (visibleEnds == 1 && !(onScreen(column) && inFrontOfWall(state, column, depth)))
+        if (!ballColumnPainted(state, visibleEnds, column, depth))
             continue;
-        const float dx = static_cast<float>(column - centre);
-        const int halfHeight = roundToInt16(0.8f * realRadius * std::sqrt(1.0f - dx * dx / (realRadius * realRadius)));
+        const int halfHeight = roundToInt16(ballHalfHeight(centre, realRadius, column));
         int16_t top = toInt16(centreRow - halfHeight);
         int16_t bottom = toInt16(centreRow + halfHeight);
         fillColumn(state, toInt16(column), top, bottom, colour);

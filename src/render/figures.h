@@ -8,6 +8,10 @@ struct GameState;
 
 void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& bottom, int16_t colour, float depth);
 void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth);
+// The ball painted column by column through fillColumn, each statement checked: the path of a
+// ball drawBall cannot prove, and the reference for the one it can.
+void drawBallChecked(
+    GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth);
 void drawEnemy(GameState& state, int n);
 // Enemy n's boxes each drawn through drawBox under the trap, with no visibility test: the path of
 // an enemy whose boxes drawEnemy cannot prove, and the reference for the one it can.

@@ -4,6 +4,7 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 
@@ -140,6 +141,52 @@ void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int ro
     if (rowTop > rowBottom || firstColumn > lastColumn)
         return;
     paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
+}
+
+void fillPixelPairProven(
+    GameState& state, int wordColumn, int leftTop, int leftBottom, int rightTop, int rightBottom, int colour)
+{
+    leftTop = std::max(leftTop, 8);
+    leftBottom = std::min(leftBottom, 191);
+    rightTop = std::max(rightTop, 8);
+    rightBottom = std::min(rightBottom, 191);
+    const bool left = leftTop <= leftBottom;
+    const bool right = rightTop <= rightBottom;
+    const uint16_t high = wordPattern(state.ColourHighWord.data()[colour]);
+    const uint16_t pair = wordPattern(state.ColourPairWord.data()[colour]);
+    const uint16_t low = pair & 0x00FF;
+    // The word column is on the screen and the rows clamped: plain stores.
+    uint16_t* const column = state.FrameBuffer.data() + wordColumn;
+    const auto at = [column](int row) { return column + row * WORDS_PER_ROW; };
+    if (state.spanBothPixels != 0) {
+        // Either pixel's column stores the pair in the whole word.
+        if (left)
+            storeDown(at(leftTop), leftBottom - leftTop + 1, pair);
+        if (right)
+            storeDown(at(rightTop), rightBottom - rightTop + 1, pair);
+        return;
+    }
+    const int bothTop = std::max(leftTop, rightTop);
+    const int bothBottom = std::min(leftBottom, rightBottom);
+    if (!left || !right || bothTop > bothBottom) {
+        // No row has both pixels, so the two columns touch different words.
+        if (left)
+            paintPixelsDown(at(leftTop), leftBottom - leftTop + 1, 0xFF00, low);
+        if (right)
+            paintPixelsDown(at(rightTop), rightBottom - rightTop + 1, 0x00FF, high);
+        return;
+    }
+    // A row of both pixels is left low | high, as by fillColumns; each other row is painted once,
+    // by its one pixel.
+    storeDown(at(bothTop), bothBottom - bothTop + 1, static_cast<uint16_t>(low | high));
+    const auto paintOutside = [&](int top, int bottom, uint16_t keep, uint16_t value) {
+        if (top < bothTop)
+            paintPixelsDown(at(top), bothTop - top, keep, value);
+        if (bottom > bothBottom)
+            paintPixelsDown(at(bothBottom + 1), bottom - bothBottom, keep, value);
+    };
+    paintOutside(leftTop, leftBottom, 0xFF00, low);
+    paintOutside(rightTop, rightBottom, 0x00FF, high);
 }
 
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour)

@@ -20,6 +20,12 @@ void fillColumns(
 // lastColumn <= 319) and its colour in the colour-word tables (0 to 255): the same words, with
 // nothing left that can fail. The rows are clamped to 8..191.
 void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour);
+// The two pixels of word column wordColumn (0 to 159): the left one from leftTop to leftBottom,
+// then the right one from rightTop to rightBottom (top > bottom: not painted), leaving the words
+// fillColumn on the left column and then on the right one leaves. The caller has proven the word
+// column and the colour (0 to 255); the rows are clamped to 8..191.
+void fillPixelPairProven(
+    GameState& state, int wordColumn, int leftTop, int leftBottom, int rightTop, int rightBottom, int colour);
 // Paints the whole words from x1 / 2 to x2 / 2 of row `row`; clamps x1 and x2 to 0..319 in place.
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour);
 

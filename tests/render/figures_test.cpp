@@ -336,6 +336,72 @@ TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
     }
 }
 
+// drawBall proves once that no column's rows can overflow and that the colour indexes the tables,
+// then paints each word with both its pixels; it must leave every word drawBallChecked leaves,
+// column by column, and raise where it raises. The cases: small and large radii, the centre on
+// either pixel of its word, off either side of the screen, one end hidden (every column tested)
+// or both visible over a nearer wall, both pixels, the colour at the end of the tables and past
+// them, and the centre row at the edge of the proof and past it.
+TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
+{
+    struct Case {
+        const char* what;
+        int16_t centreColumn, centreRow, radius, colour;
+        int wallColumn;  // -1: none
+        float wallDepth;
+        int16_t spanBothPixels;
+    };
+    const Case cases[] = {
+        {"radius 0", 100, 50, 0, 7, -1, 0.0f, 0},
+        {"radius 1", 100, 50, 1, 7, -1, 0.0f, 0},
+        {"radius 2, odd centre", 101, 50, 2, 7, -1, 0.0f, 0},
+        {"radius 5", 160, 100, 5, 7, -1, 0.0f, 0},
+        {"radius 20, odd centre", 161, 100, 20, 4, -1, 0.0f, 0},
+        {"both pixels", 161, 100, 20, 4, -1, 0.0f, 1},
+        {"tall, rows clamped", 150, 100, 150, 5, -1, 0.0f, 0},
+        {"off the left edge", 5, 100, 20, 4, -1, 0.0f, 0},
+        {"off the right edge", 314, 100, 20, 4, -1, 0.0f, 0},
+        {"off the right edge, both pixels", 315, 100, 20, 4, -1, 0.0f, 1},
+        {"left end hidden, a wall inside", 100, 100, 10, 4, 91, 2.0f, 0},
+        {"left end hidden, a wall inside, both pixels", 100, 100, 10, 4, 91, 2.0f, 1},
+        {"both ends visible over a nearer wall", 100, 100, 10, 4, 100, 1.0f, 0},
+        {"colour 255", 100, 100, 10, 255, -1, 0.0f, 0},
+        {"colour 256", 100, 100, 10, 256, -1, 0.0f, 0},
+        {"colour -1", 100, 100, 10, -1, -1, 0.0f, 0},
+        {"bottom row at 32767", 100, 32767 - 8, 10, 4, -1, 0.0f, 0},
+        {"bottom row past 32767", 100, 32767 - 7, 10, 4, -1, 0.0f, 0},
+        {"top row at -32768", 100, -32768 + 8, 10, 4, -1, 0.0f, 0},
+        {"top row past -32768", 100, -32768 + 7, 10, 4, -1, 0.0f, 0},
+    };
+    s.ColourHighWord[4] = static_cast<int16_t>(0x0481);
+    s.ColourHighWord[255] = static_cast<int16_t>(0xFF0F);
+    const auto reference = std::make_unique<GameState>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 160 * 200; ++k)
+            s.FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        s.DepthBuffer.fill(FAR_WALL);
+        if (c.wallColumn >= 0)
+            s.DepthBuffer[c.wallColumn] = c.wallDepth;
+        s.spanBothPixels = c.spanBothPixels;
+        *reference = s;
+
+        bool provenRaised = false, checkedRaised = false;
+        try {
+            drawBall(s, c.centreColumn, c.centreRow, c.radius, c.colour, 3.0f);
+        } catch (const RunError&) {
+            provenRaised = true;
+        }
+        try {
+            drawBallChecked(*reference, c.centreColumn, c.centreRow, c.radius, c.colour, 3.0f);
+        } catch (const RunError&) {
+            checkedRaised = true;
+        }
+        EXPECT_EQ(provenRaised, checkedRaised);
+        EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
+    }
+}
+
 TEST_F(FiguresTest, FireballIsARedBallAtEyeHeightOrMagentaForTheRobot)
 {
     for (int n : {2, GameState::ROBOT}) {

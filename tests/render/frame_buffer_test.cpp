@@ -174,6 +174,61 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
     }
 }
 
+// The two pixels of a word painted together leave it as fillColumn on the left column and then on
+// the right one does: rows the same, nested, overlapping, touching, apart, one pixel or none,
+// rows to be clamped, the screen's edge words, both pixels, and a high word with a low byte of
+// its own (so painting the right pixel changes the left one's byte too).
+TEST_F(FrameBufferTest, PixelPairLeavesTheWordsOfItsTwoColumns)
+{
+    struct Case {
+        int word, leftTop, leftBottom, rightTop, rightBottom;
+        int16_t spanBothPixels;
+        int16_t highWord;  // of colour 200
+    };
+    const Case cases[] = {
+        {50, 90, 110, 90, 110, 0, 0x4800},
+        {50, 90, 110, 92, 108, 0, 0x4800},
+        {50, 92, 108, 90, 110, 0, 0x0C81},
+        {50, 90, 100, 95, 111, 0, 0x0C81},
+        {50, 95, 111, 90, 100, 0, 0x4800},
+        {50, 90, 100, 101, 110, 0, 0x0C81},
+        {50, 101, 110, 90, 100, 0, 0x0C81},
+        {50, 90, 95, 100, 105, 0, 0x0C81},
+        {50, 90, 110, 1, 0, 0, 0x0C81},
+        {50, 1, 0, 90, 110, 0, 0x0C81},
+        {50, 1, 0, 1, 0, 0, 0x0C81},
+        {50, 100, 100, 100, 100, 0, 0x0C81},
+        {0, -50, 300, 3, 250, 0, 0x0C81},
+        {159, 0, 9, 190, 400, 0, 0x4800},
+        {159, 195, 300, 0, 7, 0, 0x4800},
+        {80, 90, 110, 92, 108, 1, 0x4800},
+        {80, 90, 95, 100, 105, 1, 0x0C81},
+        {80, 1, 0, 100, 105, 1, 0x4800},
+    };
+    const auto start = [&](const Case& run) {
+        for (int k = 0; k < 160 * 200; ++k)
+            state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        state->spanBothPixels = run.spanBothPixels;
+        state->ColourHighWord[200] = run.highWord;
+    };
+    for (const Case& run : cases) {
+        start(run);
+        int16_t top = toInt16(run.leftTop), bottom = toInt16(run.leftBottom);
+        fillColumn(*state, toInt16(2 * run.word), top, bottom, 200);
+        top = toInt16(run.rightTop);
+        bottom = toInt16(run.rightBottom);
+        fillColumn(*state, toInt16(2 * run.word + 1), top, bottom, 200);
+        const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
+
+        start(run);
+        fillPixelPairProven(*state, run.word, run.leftTop, run.leftBottom, run.rightTop, run.rightBottom, 200);
+        const std::vector<uint16_t> painted(state->FrameBuffer.begin(), state->FrameBuffer.end());
+        EXPECT_EQ(painted, expected) << "word " << run.word << ", rows " << run.leftTop << ".." << run.leftBottom
+                                     << " and " << run.rightTop << ".." << run.rightBottom << ", both pixels "
+                                     << run.spanBothPixels;
+    }
+}
+
 // As fillColumn, a column off the screen is an error once the rows are clamped and not empty.
 TEST_F(FrameBufferTest, FillColumnsOffTheScreenIsAnError)
 {
