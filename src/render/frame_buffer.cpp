@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace bf {
 
@@ -56,6 +57,42 @@ void paintPixelsDown(uint16_t* word, int rows, uint16_t keep, uint16_t value)
         *word = static_cast<uint16_t>((*word & keep) | value);
 }
 
+// A rectangle of bytes, `width` (at least one) across and `rows` (at least one) down from
+// `first`, all set to value. A row of 2 to 16 bytes is two stores of 2, 4 or 8 bytes, one at
+// its start and one at its end, overlapping where the row is shorter than both; a wider row is
+// 8 bytes at a time and then its last 8.
+void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
+{
+    constexpr std::ptrdiff_t BYTES_PER_ROW = 2 * WORDS_PER_ROW;
+    unsigned char* const end = first + rows * BYTES_PER_ROW;
+    const auto fill = [&](auto pattern) {
+        const std::ptrdiff_t tail = width - static_cast<std::ptrdiff_t>(sizeof pattern);
+        for (unsigned char* row = first; row != end; row += BYTES_PER_ROW) {
+            std::memcpy(row, &pattern, sizeof pattern);
+            std::memcpy(row + tail, &pattern, sizeof pattern);
+        }
+    };
+    if (width == 1) {
+        for (unsigned char* row = first; row != end; row += BYTES_PER_ROW)
+            *row = value;
+    } else if (width <= 4) {
+        fill(static_cast<uint16_t>(value * 0x0101u));
+    } else if (width <= 8) {
+        fill(static_cast<uint32_t>(value * 0x01010101u));
+    } else {
+        const uint64_t pattern = value * 0x0101010101010101ull;
+        if (width <= 16) {
+            fill(pattern);
+            return;
+        }
+        for (unsigned char* row = first; row != end; row += BYTES_PER_ROW) {
+            for (int k = 0; k < width - 8; k += 8)
+                std::memcpy(row + k, &pattern, sizeof pattern);
+            std::memcpy(row + width - 8, &pattern, sizeof pattern);
+        }
+    }
+}
+
 // Column by column, both pixels of a word leave it low | high whatever it held: the left one
 // sets the low byte to low, the right one then keeps that byte and or-s in high. With
 // spanBothPixels every column's word takes the pair. Only a first column on the right of its
@@ -69,10 +106,24 @@ void paintColumns(GameState& state, int firstColumn, int lastColumn, int rowTop,
     const uint16_t low = pair & 0x00FF;
     const int rows = rowBottom - rowTop + 1;
     uint16_t* const row = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW;
+    const bool both = state.spanBothPixels != 0;
+    // A pixel is the byte of the buffer at its column, the left one of a word the low one. Where
+    // the colour's two bytes are the same and its high word is its high byte alone, as the tables
+    // are built, every pixel the columns paint (with spanBothPixels, every pixel of their words)
+    // takes that one byte, and the other bytes keep theirs: the span is a rectangle of bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto byte = static_cast<unsigned char>(low);
+        if ((pair >> 8) == low && (both || high == (pair & 0xFF00))) {
+            const int firstByte = both ? firstColumn & ~1 : firstColumn;
+            const int lastByte = both ? lastColumn | 1 : lastColumn;
+            fillBytes(reinterpret_cast<unsigned char*>(row) + firstByte, lastByte - firstByte + 1, rows, byte);
+            return;
+        }
+    }
     // The columns are not negative, so the shift is the division by 2.
     int firstWord = firstColumn >> 1;
     int lastWord = lastColumn >> 1;
-    if (state.spanBothPixels != 0) {
+    if (both) {
         for (int word = firstWord; word <= lastWord; ++word)
             storeDown(row + word, rows, pair);
         return;

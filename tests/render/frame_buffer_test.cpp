@@ -111,7 +111,8 @@ TEST_F(FrameBufferTest, FillColumnWithAnEmptyRunPaintsNothing)
 // column in turn does: runs starting and ending on either pixel of a word, one column, the
 // screen's edge columns, the whole screen, odd and even counts of rows, rows to be clamped or
 // empty, both pixels, and a high word with a low byte of its own (which reaches the left pixel of
-// a word painted whole). Each word starts different, so a store to the wrong byte or word shows.
+// a word painted whole), and the colour words as built, whose one byte fills each row of 1 to 320
+// bytes. Each word starts different, so a store to the wrong byte or word shows.
 TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
 {
     struct Case {
@@ -141,6 +142,25 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
         {0, 319, 189, 192, 1, 0x4800},
         {13, 13, 30, 31, 0, 0x0C81},
         {14, 14, 30, 32, 0, 0x0C81},
+        // The colour words as built, 0xC800 and 0xC8C8: every painted pixel is the byte 0xC8.
+        {11, 11, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {12, 13, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {11, 13, 20, 21, 0, toInt16(0xC800 - 65536)},
+        {11, 14, 20, 20, 0, toInt16(0xC800 - 65536)},
+        {11, 15, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {10, 17, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {11, 19, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {0, 15, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {303, 319, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {1, 33, 20, 30, 0, toInt16(0xC800 - 65536)},
+        {0, 319, 3, 250, 0, toInt16(0xC800 - 65536)},
+        {11, 11, 20, 30, 1, toInt16(0xC800 - 65536)},
+        {11, 12, 20, 30, 1, toInt16(0xC800 - 65536)},
+        {12, 19, 20, 30, 1, toInt16(0xC800 - 65536)},
+        {13, 28, 20, 30, 1, toInt16(0xC800 - 65536)},
+        {1, 318, 20, 30, 1, toInt16(0xC800 - 65536)},
+        // Only the high word's low byte keeps the colour from being one byte.
+        {11, 19, 20, 30, 0, toInt16(0xC801 - 65536)},
     };
     const auto start = [&](const Case& run) {
         for (int k = 0; k < 160 * 200; ++k)
