@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace bf {
@@ -108,6 +110,63 @@ TEST_F(DrawListTest, KeysRoundHalvesToEvenAndClampAtSixtyFourCells)
     const std::vector<int> ids = order();
     EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 6), (std::vector<int>{4, 5, 6, 7, 8, 3}));
     EXPECT_EQ(ids.back(), 9);
+}
+
+// The order the exchange sort leaves, straight from its definition: each position in turn swaps
+// with every later one whose key beats the one it holds.
+std::vector<int> exchangeSorted(const std::vector<int16_t>& keys)
+{
+    std::vector<int> ids;
+    for (int k = 0; k < static_cast<int>(keys.size()); ++k)
+        ids.push_back(k);
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+        for (std::size_t j = i + 1; j < ids.size(); ++j) {
+            if (keys[static_cast<std::size_t>(ids[j])] > keys[static_cast<std::size_t>(ids[i])])
+                std::swap(ids[i], ids[j]);
+        }
+    }
+    return ids;
+}
+
+// The sort reads the keys four at a time; it must leave exactly the exchange sort's order, ties
+// included: keys all equal, rising, falling, a few values with many ties, the extreme keys (the
+// least one equal to the padding after the last position), the greatest key in the last
+// positions, where a group of four reaches past them, and random keys.
+TEST_F(DrawListTest, SortLeavesTheExchangeSortsOrder)
+{
+    constexpr int COUNT = GameState::DRAW_LAST + 1;
+    std::vector<std::vector<int16_t>> cases;
+    const auto make = [&](auto keyOf) {
+        std::vector<int16_t> keys;
+        for (int k = 0; k < COUNT; ++k)
+            keys.push_back(static_cast<int16_t>(keyOf(k)));
+        cases.push_back(keys);
+    };
+    make([](int) { return 7; });
+    make([](int k) { return k; });
+    make([](int k) { return 100 - k; });
+    make([](int k) { return (k * 7) % 3; });
+    make([](int k) { return k % 2 == 0 ? -32768 : 32767; });
+    make([](int k) { return k % 5 == 0 ? -32768 : -32767; });
+    make([](int k) { return k == COUNT - 1 ? 500 : k % 4; });
+    make([](int k) { return k >= COUNT - 3 ? 500 + k : 10; });
+    make([](int k) { return k == 0 ? 32767 : k; });
+    uint32_t seed = 12345;
+    for (int round = 0; round < 20; ++round) {
+        const int spread = round < 10 ? 4 : 65536;
+        make([&](int) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>(seed >> 16) % spread - (spread == 65536 ? 32768 : 0);
+        });
+    }
+    for (const std::vector<int16_t>& keys : cases) {
+        for (int k = 0; k < COUNT; ++k)
+            s.DrawList.depth[k] = static_cast<float>(keys[static_cast<std::size_t>(k)]) / 512.0f;
+        drawObjects(s);
+        for (int k = 0; k < COUNT; ++k)
+            ASSERT_EQ(s.DrawList.key[k], keys[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(order(), exchangeSorted(keys)) << "keys from " << keys.front() << " to " << keys.back();
+    }
 }
 
 TEST_F(DrawListTest, FarObjectsArePaintedFirstAndEachKindGetsItsOwnIndex)
