@@ -7,6 +7,7 @@
 #include "render/frame_buffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -252,6 +253,16 @@ void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t
         return;
     }
 
+    if (visibleEnds == 2) {
+        // Every column is painted, and those at the same distance from the centre have the same
+        // half height, which does not grow with the distance. Both ends are on the screen, so the
+        // radius is at most 160.
+        std::array<int, 160> halfHeights{};
+        for (int k = 0; k < ballRadius; ++k)
+            halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(centre, realRadius, centre + k));
+        if (fillSymmetricColumnsProven(state, centre, centreRow, halfHeights.data(), ballRadius, colour))
+            return;
+    }
     for (int column = firstColumn; column <= lastColumn;) {
         // The word of this column and, when this one is its left pixel, of the next; a pixel with
         // its top below its bottom is not painted.

@@ -57,13 +57,52 @@ void paintPixelsDown(uint16_t* word, int rows, uint16_t keep, uint16_t value)
         *word = static_cast<uint16_t>((*word & keep) | value);
 }
 
+constexpr std::ptrdiff_t BYTES_PER_ROW = 2 * WORDS_PER_ROW;
+
+// A pixel is the byte of the buffer at its column, the left one of a word the low one. Where the
+// colour's two bytes are the same and its high word is its high byte alone, as the tables are
+// built, every pixel fillColumn paints (with spanBothPixels, both pixels of its word) takes that
+// one byte, and every other byte keeps its own.
+bool paintsOneByte(const GameState& state, int colour)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint16_t high = wordPattern(state.ColourHighWord.data()[colour]);
+        const uint16_t pair = wordPattern(state.ColourPairWord.data()[colour]);
+        return (pair >> 8) == (pair & 0x00FF) && (state.spanBothPixels != 0 || high == (pair & 0xFF00));
+    } else {
+        return false;
+    }
+}
+
+// `width` bytes (at least one) from `first` set to value, as fillBytes sets one row.
+void fillByteRun(unsigned char* first, int width, unsigned char value)
+{
+    const auto fill = [&](auto pattern) {
+        std::memcpy(first, &pattern, sizeof pattern);
+        std::memcpy(first + width - static_cast<std::ptrdiff_t>(sizeof pattern), &pattern, sizeof pattern);
+    };
+    if (width == 1) {
+        *first = value;
+    } else if (width <= 4) {
+        fill(static_cast<uint16_t>(value * 0x0101u));
+    } else if (width <= 8) {
+        fill(static_cast<uint32_t>(value * 0x01010101u));
+    } else if (width <= 16) {
+        fill(value * 0x0101010101010101ull);
+    } else {
+        const uint64_t pattern = value * 0x0101010101010101ull;
+        for (int k = 0; k < width - 8; k += 8)
+            std::memcpy(first + k, &pattern, sizeof pattern);
+        std::memcpy(first + width - 8, &pattern, sizeof pattern);
+    }
+}
+
 // A rectangle of bytes, `width` (at least one) across and `rows` (at least one) down from
 // `first`, all set to value. A row of 2 to 16 bytes is two stores of 2, 4 or 8 bytes, one at
 // its start and one at its end, overlapping where the row is shorter than both; a wider row is
 // 8 bytes at a time and then its last 8.
 void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
 {
-    constexpr std::ptrdiff_t BYTES_PER_ROW = 2 * WORDS_PER_ROW;
     unsigned char* const end = first + rows * BYTES_PER_ROW;
     const auto fill = [&](auto pattern) {
         const std::ptrdiff_t tail = width - static_cast<std::ptrdiff_t>(sizeof pattern);
@@ -107,18 +146,13 @@ void paintColumns(GameState& state, int firstColumn, int lastColumn, int rowTop,
     const int rows = rowBottom - rowTop + 1;
     uint16_t* const row = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW;
     const bool both = state.spanBothPixels != 0;
-    // A pixel is the byte of the buffer at its column, the left one of a word the low one. Where
-    // the colour's two bytes are the same and its high word is its high byte alone, as the tables
-    // are built, every pixel the columns paint (with spanBothPixels, every pixel of their words)
-    // takes that one byte, and the other bytes keep theirs: the span is a rectangle of bytes.
-    if constexpr (std::endian::native == std::endian::little) {
-        const auto byte = static_cast<unsigned char>(low);
-        if ((pair >> 8) == low && (both || high == (pair & 0xFF00))) {
-            const int firstByte = both ? firstColumn & ~1 : firstColumn;
-            const int lastByte = both ? lastColumn | 1 : lastColumn;
-            fillBytes(reinterpret_cast<unsigned char*>(row) + firstByte, lastByte - firstByte + 1, rows, byte);
-            return;
-        }
+    // In a colour of one byte the span is a rectangle of bytes.
+    if (paintsOneByte(state, colour)) {
+        const int firstByte = both ? firstColumn & ~1 : firstColumn;
+        const int lastByte = both ? lastColumn | 1 : lastColumn;
+        fillBytes(reinterpret_cast<unsigned char*>(row) + firstByte, lastByte - firstByte + 1, rows,
+            static_cast<unsigned char>(low));
+        return;
     }
     // The columns are not negative, so the shift is the division by 2.
     int firstWord = firstColumn >> 1;
@@ -238,6 +272,37 @@ void fillPixelPairProven(
     };
     paintOutside(leftTop, leftBottom, 0xFF00, low);
     paintOutside(rightTop, rightBottom, 0x00FF, high);
+}
+
+bool fillSymmetricColumnsProven(
+    GameState& state, int centreColumn, int centreRow, const int* halfHeights, int count, int colour)
+{
+    if (!paintsOneByte(state, colour))
+        return false;
+    // Row centreRow +- d takes the columns centreColumn +- k for every k whose half height reaches
+    // d; the half heights do not grow with k, so those are the columns out to the last such k.
+    // Going inwards from the outermost column, each k adds the rows its half height reaches past
+    // the next one out's, so each row is painted once, as one run of bytes.
+    const bool both = state.spanBothPixels != 0;
+    const auto byte = static_cast<unsigned char>(state.ColourPairWord.data()[colour] & 0x00FF);
+    auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
+    const auto paintRow = [&](int row, int first, int last) {
+        if (row < 8 || row > 191)
+            return;
+        const int firstByte = both ? first & ~1 : first;
+        const int lastByte = both ? last | 1 : last;
+        fillByteRun(frame + row * BYTES_PER_ROW + firstByte, lastByte - firstByte + 1, byte);
+    };
+    int reached = -1;  // the half height of the column just outside k
+    for (int k = count - 1; k >= 0; --k) {
+        for (int d = reached + 1; d <= halfHeights[k]; ++d) {
+            paintRow(centreRow - d, centreColumn - k, centreColumn + k);
+            if (d != 0)
+                paintRow(centreRow + d, centreColumn - k, centreColumn + k);
+        }
+        reached = std::max(reached, halfHeights[k]);
+    }
+    return true;
 }
 
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour)

@@ -26,6 +26,14 @@ void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int ro
 // column and the colour (0 to 255); the rows are clamped to 8..191.
 void fillPixelPairProven(
     GameState& state, int wordColumn, int leftTop, int leftBottom, int rightTop, int rightBottom, int colour);
+// The columns centreColumn - k and centreColumn + k, for k from 0 to count - 1 (at least one),
+// each from centreRow - halfHeights[k] to centreRow + halfHeights[k], leaving the words fillColumn
+// on each of them leaves, left to right; the half heights (not negative) must not grow with k.
+// The caller has proven every column on the screen, every row in 16 bits and the colour in the
+// tables. Painted row by row where the colour's pixels are one byte, as the tables are built;
+// false, and nothing painted, where they are not. The rows are clamped to 8..191.
+bool fillSymmetricColumnsProven(
+    GameState& state, int centreColumn, int centreRow, const int* halfHeights, int count, int colour);
 // Paints the whole words from x1 / 2 to x2 / 2 of row `row`; clamps x1 and x2 to 0..319 in place.
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour);
 

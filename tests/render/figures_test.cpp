@@ -341,7 +341,8 @@ TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
 // column by column, and raise where it raises. The cases: small and large radii, the centre on
 // either pixel of its word, off either side of the screen, one end hidden (every column tested)
 // or both visible over a nearer wall, both pixels, the colour at the end of the tables and past
-// them, and the centre row at the edge of the proof and past it.
+// them, the centre row at the edge of the proof and past it, and colours of one byte, painted row
+// by row, up to the widest ball whose ends are both on the screen.
 TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
 {
     struct Case {
@@ -372,6 +373,19 @@ TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
         {"bottom row past 32767", 100, 32767 - 7, 10, 4, -1, 0.0f, 0},
         {"top row at -32768", 100, -32768 + 8, 10, 4, -1, 0.0f, 0},
         {"top row past -32768", 100, -32768 + 7, 10, 4, -1, 0.0f, 0},
+        // Colour 6 is one byte, as the tables are built, so a ball with both ends visible is
+        // painted row by row.
+        {"one byte, radius 1", 100, 50, 1, 6, -1, 0.0f, 0},
+        {"one byte, radius 2", 101, 50, 2, 6, -1, 0.0f, 0},
+        {"one byte, radius 20, odd centre", 161, 100, 20, 6, -1, 0.0f, 0},
+        {"one byte, radius 20, both pixels", 160, 100, 20, 6, -1, 0.0f, 1},
+        {"one byte, radius 20, odd centre, both pixels", 161, 100, 20, 6, -1, 0.0f, 1},
+        {"one byte, tall, rows clamped", 150, 100, 150, 6, -1, 0.0f, 0},
+        {"one byte, the widest ball with both ends on the screen", 160, 100, 160, 6, -1, 0.0f, 0},
+        {"one byte, near the top", 100, 12, 30, 6, -1, 0.0f, 0},
+        {"one byte, over a nearer wall", 100, 100, 10, 6, 100, 1.0f, 0},
+        {"one byte, left end hidden", 100, 100, 10, 6, 91, 2.0f, 0},
+        {"one byte, off the left edge", 5, 100, 20, 6, -1, 0.0f, 0},
     };
     s.ColourHighWord[4] = static_cast<int16_t>(0x0481);
     s.ColourHighWord[255] = static_cast<int16_t>(0xFF0F);

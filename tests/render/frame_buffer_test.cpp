@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -247,6 +248,62 @@ TEST_F(FrameBufferTest, PixelPairLeavesTheWordsOfItsTwoColumns)
                                      << " and " << run.rightTop << ".." << run.rightBottom << ", both pixels "
                                      << run.spanBothPixels;
     }
+}
+
+// Symmetric columns painted row by row leave the words fillColumn on each column leaves: one
+// column, all the same height (a rectangle), steps of one and of many rows, half heights of 0,
+// rows to be clamped, the screen's edge columns, both pixels; a colour that is not one byte
+// paints nothing and says so.
+TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
+{
+    struct Case {
+        int centreColumn, centreRow;
+        std::vector<int> halfHeights;
+        int16_t spanBothPixels;
+    };
+    const Case cases[] = {
+        {100, 100, {0}, 0},
+        {101, 100, {5}, 0},
+        {100, 100, {4, 4, 4, 4}, 0},
+        {101, 100, {8, 8, 7, 5, 2, 0}, 0},
+        {100, 50, {30, 29, 29, 10, 10, 9, 0, 0}, 0},
+        {160, 100, std::vector<int>(160, 120), 0},
+        {150, 20, {40, 35, 20, 5, 1}, 0},
+        {150, 185, {40, 35, 20, 5, 1}, 0},
+        {3, 100, {6, 5, 3, 1}, 0},
+        {316, 100, {6, 5, 3, 1}, 0},
+        {101, 100, {8, 8, 7, 5, 2, 0}, 1},
+        {100, 100, {8, 8, 7, 5, 2, 0}, 1},
+        {3, 10, {6, 5, 3, 1}, 1},
+    };
+    const auto start = [&](const Case& shape) {
+        for (int k = 0; k < 160 * 200; ++k)
+            state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        state->spanBothPixels = shape.spanBothPixels;
+    };
+    for (const Case& shape : cases) {
+        const int count = static_cast<int>(shape.halfHeights.size());
+        start(shape);
+        for (int column = shape.centreColumn - count + 1; column < shape.centreColumn + count; ++column) {
+            const int half = shape.halfHeights[static_cast<std::size_t>(std::abs(column - shape.centreColumn))];
+            int16_t top = toInt16(shape.centreRow - half), bottom = toInt16(shape.centreRow + half);
+            fillColumn(*state, toInt16(column), top, bottom, 200);
+        }
+        const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
+
+        start(shape);
+        EXPECT_TRUE(fillSymmetricColumnsProven(
+            *state, shape.centreColumn, shape.centreRow, shape.halfHeights.data(), count, 200));
+        const std::vector<uint16_t> painted(state->FrameBuffer.begin(), state->FrameBuffer.end());
+        EXPECT_EQ(painted, expected) << "centre " << shape.centreColumn << ", " << shape.centreRow << ", " << count
+                                     << " columns each side, both pixels " << shape.spanBothPixels;
+    }
+
+    start(cases[3]);
+    state->ColourHighWord[200] = static_cast<int16_t>(0x4800);
+    const std::vector<uint16_t> before(state->FrameBuffer.begin(), state->FrameBuffer.end());
+    EXPECT_FALSE(fillSymmetricColumnsProven(*state, 101, 100, cases[3].halfHeights.data(), 6, 200));
+    EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), before);
 }
 
 // As fillColumn, a column off the screen is an error once the rows are clamped and not empty.
