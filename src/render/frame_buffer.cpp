@@ -104,15 +104,29 @@ void fillByteRun(unsigned char* first, int width, unsigned char value)
 void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
 {
     unsigned char* const end = first + rows * BYTES_PER_ROW;
+    unsigned char* const lastRow = end - BYTES_PER_ROW;
+    // Two rows a turn, as storeDown.
     const auto fill = [&](auto pattern) {
         const std::ptrdiff_t tail = width - static_cast<std::ptrdiff_t>(sizeof pattern);
-        for (unsigned char* row = first; row != end; row += BYTES_PER_ROW) {
+        unsigned char* row = first;
+        for (; row < lastRow; row += 2 * BYTES_PER_ROW) {
+            std::memcpy(row, &pattern, sizeof pattern);
+            std::memcpy(row + tail, &pattern, sizeof pattern);
+            std::memcpy(row + BYTES_PER_ROW, &pattern, sizeof pattern);
+            std::memcpy(row + BYTES_PER_ROW + tail, &pattern, sizeof pattern);
+        }
+        if (row == lastRow) {
             std::memcpy(row, &pattern, sizeof pattern);
             std::memcpy(row + tail, &pattern, sizeof pattern);
         }
     };
     if (width == 1) {
-        for (unsigned char* row = first; row != end; row += BYTES_PER_ROW)
+        unsigned char* row = first;
+        for (; row < lastRow; row += 2 * BYTES_PER_ROW) {
+            row[0] = value;
+            row[BYTES_PER_ROW] = value;
+        }
+        if (row == lastRow)
             *row = value;
     } else if (width <= 4) {
         fill(static_cast<uint16_t>(value * 0x0101u));
@@ -214,7 +228,9 @@ void fillColumns(
         return;
     if (colour < 0 || colour >= COLOUR_TABLE_SIZE)
         raiseRunError("Subscript out of range");
-    paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
+    // Every check has passed: the rows are clamped, the columns on the screen, the colour in the
+    // tables.
+    fillColumnsProven(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
 }
 
 void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour)
