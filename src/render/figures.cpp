@@ -116,8 +116,6 @@ constexpr FigureExtent extentOf(const FigureBox (&boxes)[N])
     return extent;
 }
 
-constexpr FigureExtent EnemyExtent = extentOf(EnemyBoxes);
-
 // Whether roundToInt16 takes the value without raising.
 bool roundsToInt16(float value)
 {
@@ -140,27 +138,41 @@ int roundProven(float value)
 // The end must not be NaN; infinite ends are held too.
 int boxColumn(float end) { return roundProven(std::clamp(end, -1.0f, 320.0f)); }
 
-// Every box of an enemy drawn as drawFigureBox draws it, where what could fail or what needs a
+// Whether the fixed colour of every box that paints in its own colour number indexes the
+// colour-word tables.
+template <std::size_t N>
+constexpr bool fixedColoursInTables(const FigureBox (&boxes)[N])
+{
+    for (const FigureBox& box : boxes) {
+        if (box.paint == Paint::Fixed && (box.colour < 0 || box.colour > 255))
+            return false;
+    }
+    return true;
+}
+
+constexpr FigureExtent EnemyExtent = extentOf(EnemyBoxes);
+constexpr FigureExtent PackExtent = extentOf(PackBoxes);
+static_assert(fixedColoursInTables(EnemyBoxes) && fixedColoursInTables(PackBoxes));
+
+// Every box of a figure drawn as drawFigureBox draws it, where what could fail or what needs a
 // test per column is proven once for the whole figure; false, and nothing drawn, where it is not.
+// The caller has proven that colourOf gives every box a colour in the colour-word tables.
 // A box end is a placement plus its figure units times the scale, each step rounded to a single,
 // so the ends are monotone in the units and the extreme units bound every box: when both extreme
 // rows round into 16 bits, every box's rows do. With a finite placement and scale no horizontal
 // end is NaN, and the columns of every box lie between those of the extreme units; when each of
 // these on the screen is in front of the wall, so is each column of each box, and a box is one
-// run. The colours index the colour-word tables when the figure colours do (an enemy's own
-// index is below 20, the fixed colours are small).
-bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, float depth)
+// run.
+template <std::size_t N, class ColourOf>
+bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const FigureExtent& extent, float x, float y,
+    float scale, float depth, ColourOf colourOf)
 {
     if (!(std::isfinite(x) && std::isfinite(scale)))
         return false;
-    if (!(roundsToInt16(y + EnemyExtent.top * scale) && roundsToInt16(y + EnemyExtent.bottom * scale)))
+    if (!(roundsToInt16(y + extent.top * scale) && roundsToInt16(y + extent.bottom * scale)))
         return false;
-    for (const int16_t colour : state.FigureColours) {
-        if (colour < 0 || colour > 255)
-            return false;
-    }
-    const int leftEnd = boxColumn(x + EnemyExtent.left * scale);
-    const int rightEnd = boxColumn(x + EnemyExtent.right * scale);
+    const int leftEnd = boxColumn(x + extent.left * scale);
+    const int rightEnd = boxColumn(x + extent.right * scale);
     const int firstOnScreen = std::max(std::min(leftEnd, rightEnd), 0);
     const int lastOnScreen = std::min(std::max(leftEnd, rightEnd), SCREEN_LAST_COLUMN);
     const float* wallDepth = state.DepthBuffer.data();
@@ -169,14 +181,26 @@ bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, flo
             return false;
     }
 
-    for (const FigureBox& box : EnemyBoxes) {
+    for (const FigureBox& box : boxes) {
         const int top = roundProven(y + box.y1 * scale);
         const int bottom = roundProven(y + box.y2 * scale);
         const int first = std::max(boxColumn(x + box.x1 * scale), 0);
         const int last = std::min(boxColumn(x + box.x2 * scale), SCREEN_LAST_COLUMN);
-        fillColumnsProven(state, first, last, top, bottom, enemyBoxColour(state, n, box));
+        fillColumnsProven(state, first, last, top, bottom, colourOf(box));
     }
     return true;
+}
+
+// An enemy's colours index the colour-word tables when the figure colours do: its own index is
+// below 20 and the fixed colours are in the tables.
+bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, float depth)
+{
+    for (const int16_t colour : state.FigureColours) {
+        if (colour < 0 || colour > 255)
+            return false;
+    }
+    return drawBoxesProven(state, EnemyBoxes, EnemyExtent, x, y, scale, depth,
+        [&](const FigureBox& box) { return enemyBoxColour(state, n, box); });
 }
 
 // A ball is drawn when either end column is on the screen and in front of the wall there.
@@ -379,6 +403,15 @@ void drawHealthPack(GameState& state, int n)
     const HealthPackRecord& pack = state.HealthPack[n];
     if (pack.present == 0)
         return;
+    // The pack's colours are fixed, and in the tables.
+    if (!drawBoxesProven(state, PackBoxes, PackExtent, pack.screenX, pack.screenY, pack.scale, pack.distance,
+            [](const FigureBox& box) { return box.colour; }))
+        drawHealthPackChecked(state, n);
+}
+
+void drawHealthPackChecked(GameState& state, int n)
+{
+    const HealthPackRecord& pack = state.HealthPack[n];
     for (const FigureBox& box : PackBoxes)
         drawFigureBox(state, box, pack.screenX, pack.screenY, pack.scale, box.colour, pack.distance);
 }

@@ -19,5 +19,8 @@ void drawEnemyChecked(GameState& state, int n);
 void drawFireball(GameState& state, int n);
 void drawShot(GameState& state, int n);
 void drawHealthPack(GameState& state, int n);
+// Health pack n's boxes each drawn through drawBox under the trap, whether it is present or not:
+// the path of a pack whose boxes drawHealthPack cannot prove, and the reference for the one it can.
+void drawHealthPackChecked(GameState& state, int n);
 
 }  // namespace bf

@@ -416,6 +416,50 @@ TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
     }
 }
 
+// A health pack is proven as an enemy is: it must leave every word its checked boxes leave, on
+// both sides of the proof (a hidden column inside, at its edge and just past it, a wall at
+// exactly its depth, off either side, both pixels, a bottom row past 16 bits, NaN).
+TEST_F(FiguresTest, ProvenHealthPackLeavesTheWordsOfTheCheckedBoxes)
+{
+    struct Case {
+        const char* what;
+        float x, y, scale, depth;
+        int wallColumn;  // -1: none
+        float wallDepth;
+        int16_t spanBothPixels;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"plain", 200.0f, 60.0f, 1.0f, 4.0f, -1, 0.0f, 0},
+        {"both pixels", 201.0f, 60.0f, 1.3f, 4.0f, -1, 0.0f, 1},
+        {"a wall inside", 200.0f, 60.0f, 1.0f, 4.0f, 205, 3.0f, 0},
+        {"a wall at its depth at the last column", 200.0f, 60.0f, 1.0f, 4.0f, 220, 4.0f, 0},
+        {"a wall past the last column", 200.0f, 60.0f, 1.0f, 4.0f, 221, 3.0f, 0},
+        {"off the left edge", -10.5f, 60.0f, 1.5f, 4.0f, -1, 0.0f, 0},
+        {"off the right edge", 310.5f, 60.0f, 1.5f, 4.0f, -1, 0.0f, 0},
+        {"large, rows clamped", 20.0f, -100.0f, 15.0f, 0.5f, -1, 0.0f, 0},
+        {"bottom past 32767", 0.0f, 100.0f, 1700.0f, 0.5f, -1, 0.0f, 0},
+        {"NaN placement", nan, 60.0f, 1.0f, 4.0f, -1, 0.0f, 0},
+    };
+    const auto reference = std::make_unique<GameState>();
+    s.errorTrapInstalled = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 160 * 200; ++k)
+            s.FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        s.DepthBuffer.fill(FAR_WALL);
+        if (c.wallColumn >= 0)
+            s.DepthBuffer[c.wallColumn] = c.wallDepth;
+        s.spanBothPixels = c.spanBothPixels;
+        s.HealthPack[1] = {.present = 1, .scale = c.scale, .screenX = c.x, .screenY = c.y, .distance = c.depth};
+        *reference = s;
+
+        drawHealthPack(s, 1);
+        drawHealthPackChecked(*reference, 1);
+        EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
+    }
+}
+
 TEST_F(FiguresTest, FireballIsARedBallAtEyeHeightOrMagentaForTheRobot)
 {
     for (int n : {2, GameState::ROBOT}) {
