@@ -5,6 +5,16 @@
 #include "core/numbers.h"
 #include "render/figures.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bf {
 
 namespace {
@@ -37,9 +47,44 @@ void drawObjects(GameState& state)
     }
 
     // An exchange sort on positions, farthest first. Equal keys are never exchanged with each
-    // other, and the order among them is what this exact procedure leaves. Every position holds
-    // an object id 0 to DRAW_LAST, set just above and only exchanged since, so every index here
-    // lies in the tables and is used unchecked.
+    // other, and the order among them is what this exact procedure leaves.
+#if defined(__SSE2__)
+    // Position i takes, one after the other, each later object whose key beats the one it holds,
+    // which goes to that object's place. The keys travel with their objects, so a scan reads them
+    // in a row, eight at a time, up to the first that beats the one at i: the padding after the
+    // last position is the least 16-bit value, which beats no key, so eight keys reaching into it
+    // are read within the array and only real positions are ever taken.
+    constexpr int COUNT = GameState::DRAW_LAST + 1;
+    std::array<int16_t, COUNT + 7> keyAt{};
+    std::array<int16_t, COUNT> idAt{};
+    for (int p = 0; p < COUNT; ++p) {
+        idAt[p] = toInt16(p);
+        keyAt[p] = list.key[p];
+    }
+    for (int p = COUNT; p < COUNT + 7; ++p)
+        keyAt[p] = std::numeric_limits<int16_t>::min();
+    for (int i = 0; i < GameState::DRAW_LAST; ++i) {
+        __m128i farthest = _mm_set1_epi16(keyAt[i]);
+        int j = i + 1;
+        while (j < COUNT) {
+            const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyAt.data() + j));
+            const auto beats = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(keys, farthest)));
+            if (beats == 0) {
+                j += 8;
+                continue;
+            }
+            j += std::countr_zero(beats) / 2;
+            std::swap(idAt[i], idAt[j]);
+            std::swap(keyAt[i], keyAt[j]);
+            farthest = _mm_set1_epi16(keyAt[i]);
+            ++j;
+        }
+    }
+    for (int p = 0; p < COUNT; ++p)
+        list.order[p] = idAt[p];
+#else
+    // Every position holds an object id 0 to DRAW_LAST, set just above and only exchanged since,
+    // so every index here lies in the tables and is used unchecked.
     int16_t* order = list.order.data();
     const int16_t* key = list.key.data();
     for (int i = 0; i < GameState::DRAW_LAST; ++i) {
@@ -53,6 +98,7 @@ void drawObjects(GameState& state)
             }
         }
     }
+#endif
 
     for (int k = 0; k <= GameState::DRAW_LAST; ++k) {
         const int id = list.order[k];
