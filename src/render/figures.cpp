@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,6 +139,27 @@ int roundProven(float value)
 // The end must not be NaN; infinite ends are held too.
 int boxColumn(float end) { return roundProven(std::clamp(end, -1.0f, 320.0f)); }
 
+// A figure's box units laid out by kind, four boxes to a group (the last group filled out with
+// boxes of 0 units, never painted), so that four boxes' ends are worked out at once.
+template <std::size_t N>
+struct BoxUnits {
+    static constexpr std::size_t PADDED = (N + 3) / 4 * 4;
+    alignas(16) std::array<float, PADDED> x1{}, x2{}, y1{}, y2{};
+};
+
+template <std::size_t N>
+constexpr BoxUnits<N> unitsOf(const FigureBox (&boxes)[N])
+{
+    BoxUnits<N> units;
+    for (std::size_t k = 0; k < N; ++k) {
+        units.x1[k] = boxes[k].x1;
+        units.x2[k] = boxes[k].x2;
+        units.y1[k] = boxes[k].y1;
+        units.y2[k] = boxes[k].y2;
+    }
+    return units;
+}
+
 // Whether the fixed colour of every box that paints in its own colour number indexes the
 // colour-word tables.
 template <std::size_t N>
@@ -152,6 +174,8 @@ constexpr bool fixedColoursInTables(const FigureBox (&boxes)[N])
 
 constexpr FigureExtent EnemyExtent = extentOf(EnemyBoxes);
 constexpr FigureExtent PackExtent = extentOf(PackBoxes);
+constexpr BoxUnits<std::size(EnemyBoxes)> EnemyUnits = unitsOf(EnemyBoxes);
+constexpr BoxUnits<std::size(PackBoxes)> PackUnits = unitsOf(PackBoxes);
 static_assert(fixedColoursInTables(EnemyBoxes) && fixedColoursInTables(PackBoxes));
 
 // Every box of a figure drawn as drawFigureBox draws it, where what could fail or what needs a
@@ -164,8 +188,8 @@ static_assert(fixedColoursInTables(EnemyBoxes) && fixedColoursInTables(PackBoxes
 // these on the screen is in front of the wall, so is each column of each box, and a box is one
 // run.
 template <std::size_t N, class ColourOf>
-bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const FigureExtent& extent, float x, float y,
-    float scale, float depth, ColourOf colourOf)
+bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const FigureExtent& extent,
+    const BoxUnits<N>& units, float x, float y, float scale, float depth, ColourOf colourOf)
 {
     if (!(std::isfinite(x) && std::isfinite(scale)))
         return false;
@@ -181,6 +205,33 @@ bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const Figure
             return false;
     }
 
+#if defined(__SSE2__)
+    // Four boxes at a time, by the same single-precision steps as one at a time: a product, a
+    // sum, and the conversion in the current rounding mode. A box's first column is at least 0
+    // and its last at most 319, so its ends are held to 0..320 and -1..319 before they are
+    // rounded, the same as holding them to -1..320 and the rounded columns to the screen.
+    constexpr std::size_t PADDED = BoxUnits<N>::PADDED;
+    alignas(16) std::array<int, PADDED> tops{}, bottoms{}, firsts{}, lasts{};
+    const __m128 xs = _mm_set1_ps(x), ys = _mm_set1_ps(y), scales = _mm_set1_ps(scale);
+    const auto rows = [&](const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded, std::size_t k) {
+        const __m128 end = _mm_add_ps(ys, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
+        _mm_store_si128(reinterpret_cast<__m128i*>(rounded.data() + k), _mm_cvtps_epi32(end));
+    };
+    const auto columns = [&](const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded, std::size_t k,
+                             float least, float greatest) {
+        const __m128 end = _mm_add_ps(xs, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
+        const __m128 held = _mm_min_ps(_mm_max_ps(end, _mm_set1_ps(least)), _mm_set1_ps(greatest));
+        _mm_store_si128(reinterpret_cast<__m128i*>(rounded.data() + k), _mm_cvtps_epi32(held));
+    };
+    for (std::size_t k = 0; k < PADDED; k += 4) {
+        rows(units.y1, tops, k);
+        rows(units.y2, bottoms, k);
+        columns(units.x1, firsts, k, 0.0f, 320.0f);
+        columns(units.x2, lasts, k, -1.0f, 319.0f);
+    }
+    for (std::size_t k = 0; k < N; ++k)
+        fillColumnsProven(state, firsts[k], lasts[k], tops[k], bottoms[k], colourOf(boxes[k]));
+#else
     for (const FigureBox& box : boxes) {
         const int top = roundProven(y + box.y1 * scale);
         const int bottom = roundProven(y + box.y2 * scale);
@@ -188,6 +239,7 @@ bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const Figure
         const int last = std::min(boxColumn(x + box.x2 * scale), SCREEN_LAST_COLUMN);
         fillColumnsProven(state, first, last, top, bottom, colourOf(box));
     }
+#endif
     return true;
 }
 
@@ -199,7 +251,7 @@ bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, flo
         if (colour < 0 || colour > 255)
             return false;
     }
-    return drawBoxesProven(state, EnemyBoxes, EnemyExtent, x, y, scale, depth,
+    return drawBoxesProven(state, EnemyBoxes, EnemyExtent, EnemyUnits, x, y, scale, depth,
         [&](const FigureBox& box) { return enemyBoxColour(state, n, box); });
 }
 
@@ -404,7 +456,7 @@ void drawHealthPack(GameState& state, int n)
     if (pack.present == 0)
         return;
     // The pack's colours are fixed, and in the tables.
-    if (!drawBoxesProven(state, PackBoxes, PackExtent, pack.screenX, pack.screenY, pack.scale, pack.distance,
+    if (!drawBoxesProven(state, PackBoxes, PackExtent, PackUnits, pack.screenX, pack.screenY, pack.scale, pack.distance,
             [](const FigureBox& box) { return box.colour; }))
         drawHealthPackChecked(state, n);
 }
