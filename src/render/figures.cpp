@@ -211,7 +211,9 @@ bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const Figure
     // and its last at most 319, so its ends are held to 0..320 and -1..319 before they are
     // rounded, the same as holding them to -1..320 and the rounded columns to the screen.
     constexpr std::size_t PADDED = BoxUnits<N>::PADDED;
-    alignas(16) std::array<int, PADDED> tops{}, bottoms{}, firsts{}, lasts{};
+    // Every entry is stored by the groups below before it is read.
+    alignas(16) std::array<int, PADDED> tops, bottoms, firsts, lasts;
+    std::array<int, N> colours;
     const __m128 xs = _mm_set1_ps(x), ys = _mm_set1_ps(y), scales = _mm_set1_ps(scale);
     const auto rows = [&](const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded, std::size_t k) {
         const __m128 end = _mm_add_ps(ys, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
@@ -230,7 +232,9 @@ bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const Figure
         columns(units.x2, lasts, k, -1.0f, 319.0f);
     }
     for (std::size_t k = 0; k < N; ++k)
-        fillColumnsProven(state, firsts[k], lasts[k], tops[k], bottoms[k], colourOf(boxes[k]));
+        colours[k] = colourOf(boxes[k]);
+    fillColumnRunsProven(
+        state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(), colours.data());
 #else
     for (const FigureBox& box : boxes) {
         const int top = roundProven(y + box.y1 * scale);
@@ -333,7 +337,8 @@ void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t
         // Every column is painted, and those at the same distance from the centre have the same
         // half height, which does not grow with the distance. Both ends are on the screen, so the
         // radius is at most 160.
-        std::array<int, 160> halfHeights{};
+        // Only the first `radius` entries are stored, and only they are read.
+        std::array<int, 160> halfHeights;
         for (int k = 0; k < ballRadius; ++k)
             halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(centre, realRadius, centre + k));
         if (fillSymmetricColumnsProven(state, centre, centreRow, halfHeights.data(), ballRadius, colour))

@@ -235,13 +235,19 @@ void fillColumns(
 
 void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour)
 {
-    if (rowTop < 8)
-        rowTop = 8;
-    if (rowBottom > 191)
-        rowBottom = 191;
-    if (rowTop > rowBottom || firstColumn > lastColumn)
-        return;
-    paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
+    fillColumnRunsProven(state, 1, &firstColumn, &lastColumn, &rowTop, &rowBottom, &colour);
+}
+
+void fillColumnRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
+    const int* rowTops, const int* rowBottoms, const int* colours)
+{
+    for (int k = 0; k < count; ++k) {
+        const int rowTop = std::max(rowTops[k], 8);
+        const int rowBottom = std::min(rowBottoms[k], 191);
+        if (rowTop > rowBottom || firstColumns[k] > lastColumns[k])
+            continue;
+        paintColumns(state, firstColumns[k], lastColumns[k], rowTop, rowBottom, colours[k]);
+    }
 }
 
 void fillPixelPairProven(

@@ -20,6 +20,10 @@ void fillColumns(
 // lastColumn <= 319) and its colour in the colour-word tables (0 to 255): the same words, with
 // nothing left that can fail. The rows are clamped to 8..191.
 void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour);
+// count runs of columns painted one after the other, run k as fillColumnsProven paints
+// firstColumns[k] to lastColumns[k] from rowTops[k] to rowBottoms[k] in colours[k].
+void fillColumnRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
+    const int* rowTops, const int* rowBottoms, const int* colours);
 // The two pixels of word column wordColumn (0 to 159): the left one from leftTop to leftBottom,
 // then the right one from rightTop to rightBottom (top > bottom: not painted), leaving the words
 // fillColumn on the left column and then on the right one leaves. The caller has proven the word
