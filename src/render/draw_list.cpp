@@ -55,8 +55,10 @@ void drawObjects(GameState& state)
     // last position is the least 16-bit value, which beats no key, so eight keys reaching into it
     // are read within the array and only real positions are ever taken.
     constexpr int COUNT = GameState::DRAW_LAST + 1;
-    std::array<int16_t, COUNT + 7> keyAt{};
-    std::array<int16_t, COUNT> idAt{};
+    std::array<int16_t, COUNT + 7> keyTable{};
+    std::array<int16_t, COUNT> idTable{};
+    int16_t* const keyAt = keyTable.data();
+    int16_t* const idAt = idTable.data();
     for (int p = 0; p < COUNT; ++p) {
         idAt[p] = toInt16(p);
         keyAt[p] = list.key[p];
@@ -67,7 +69,7 @@ void drawObjects(GameState& state)
         __m128i farthest = _mm_set1_epi16(keyAt[i]);
         int j = i + 1;
         while (j < COUNT) {
-            const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyAt.data() + j));
+            const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyAt + j));
             const auto beats = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(keys, farthest)));
             if (beats == 0) {
                 j += 8;
