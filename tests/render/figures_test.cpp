@@ -265,7 +265,7 @@ TEST_F(FiguresTest, BoxesThatCannotBePlacedAreSkippedUnderTheTrap)
 
 // drawEnemy proves once what every box needs (no rounding overflows, the colours index the tables,
 // every column is in front of the wall) and then paints each box as one run; it must leave every
-// word the checked boxes leave, each under the trap. The cases sit on both sides of each part of
+// word the checked boxes leave, each under the trap. The cases sit on both sides of each condition of
 // the proof: the bottom row's rounding at 32767 and just past it, a hidden column inside the
 // figure or at its edge, a wall at exactly the figure's depth, figure colours at the ends of the
 // tables and beyond, a flipped figure, one off either side of the screen, NaN and huge scales.
