@@ -233,6 +233,14 @@ bool rayStepsShort(const GameState& state, int angle)
     return stepX > -256 && stepX < 256 && stepY > -256 && stepY < 256;
 }
 
+// Paints `count` rows of one word column, from `word` down, with `value`.
+void fillRows(uint16_t* word, int count, uint16_t value)
+{
+#pragma GCC unroll 4
+    for (int k = 0; k < count; ++k)
+        word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = value;
+}
+
 // Texel row `texelRow` of the wall: the right pixel from texture column `column`, the left from
 // `previousColumn`.
 uint16_t texturePair(const GameState& state, int texture, int column, int previousColumn, int texelRow)
@@ -290,20 +298,27 @@ bool nearTextureFits(int16_t halfHeight)
     return top + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32 <= INT16_MAX;
 }
 
+// drawNearTexture as a plain loop that writes each visible row once. Texel row t's run starts at
+// row top + h t / 32 and is (h + 4) / 32 + 1 rows long, at least ceil(h / 32), the most by which
+// one start leads the next: the runs leave no gap, and a row shows the last texel row whose run
+// starts at or above it, up to the end of texel row 63's run. For a top above row 8 that is, at
+// row 8, the largest t with h t / 32 <= 8 - top, which is (32 (8 - top) + 31) / h.
 void drawPlainNearTexture(GameState& state, int wordColumn, int16_t halfHeight, const ProvenTexture& texture)
 {
     const int top = 100 - halfHeight;
-    const int rowsPerTexel = (halfHeight + 4) / 32;
+    const int last = std::min(top + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32, 191);
+    int row = std::max(top, 8);
+    int texelRow = top < 8 ? std::min((32 * (8 - top) + 31) / halfHeight, TEXELS - 1) : 0;
     uint16_t* column = state.FrameBuffer.data() + wordColumn;
-    for (int texelRow = 0; texelRow < TEXELS; ++texelRow) {
-        int first = top + (halfHeight * texelRow) / 32;
-        int last = first + rowsPerTexel;
-        first = std::max(first, 8);
-        last = std::min(last, 191);
+    for (; texelRow < TEXELS - 1 && row <= last; ++texelRow) {
+        const int next = std::min(top + (halfHeight * (texelRow + 1)) / 32, last + 1);
         const uint16_t word = texture.pair(texelRow);
-        for (int row = first; row <= last; ++row)
+        for (; row < next; ++row)
             column[row * WORDS_PER_ROW] = word;
     }
+    const uint16_t word = texture.pair(TEXELS - 1);
+    for (; row <= last; ++row)
+        column[row * WORDS_PER_ROW] = word;
 }
 
 constexpr std::size_t FAR_HALF_HEIGHT_LAST = 31;
@@ -513,9 +528,8 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - halfHeight, 8);
                 const int last = std::min(halfHeight + 99, 191);
-                uint16_t* column = state.FrameBuffer.data() + wordColumn;
-                for (int row = first; row <= last; ++row)
-                    column[row * WORDS_PER_ROW] = word;
+                if (first <= last)
+                    fillRows(state.FrameBuffer.data() + first * WORDS_PER_ROW + wordColumn, last + 1 - first, word);
             } else if (proof.texelPairsFit && texelColumnProven(state, proof, cell, textureColumn) &&
                 texelColumnProven(state, proof, cell, previousTextureColumn) &&
                 (halfHeight <= 31 || nearTextureFits(halfHeight))) {

@@ -198,6 +198,35 @@ TEST_F(RaycasterTest, K32TakesTheNearPathAndItsLastRunCoversTheFirstFloorRow)
     EXPECT_EQ(word(80, 133), pair(100 + 20));
 }
 
+// The plain near-wall loop writes each row once, from the last texel row whose run starts at or
+// above it; the checked loop paints every run over the one before. An entry of the colour-word
+// table with no room for a texel pair (a colour no texel of texture 3 has) sends every wall down
+// the checked loop, which must draw the very same view: half heights from 31 to thousands, the
+// runs' ends and the view's edges at every offset.
+TEST_F(RaycasterTest, PlainNearWallsDrawWhatTheCheckedLoopDoes)
+{
+    for (int u = 0; u < 64; ++u)
+        for (int v = 0; v < 64; ++v)
+            state->TextureBank(3, u, v) = static_cast<int16_t>(v + 64 * (u % 2));
+    for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
+        state->WorldMap(21, y) = 3;
+    const int16_t kept = state->ColourHighWord[200];
+    for (const float distance : {3.2f, 3.1f, 2.9f, 2.0f, 1.37f, 1.0f, 0.7f, 0.5f, 0.3f, 0.1f, 0.03f, 0.01f}) {
+        for (const int16_t angle : {int16_t{0}, int16_t{40}, int16_t{1770}}) {
+            const float x = 21.0f - distance;
+            state->ColourHighWord[200] = kept;
+            state->FrameBuffer.fill(UNTOUCHED);
+            render(x, 15.3f, angle);
+            const std::vector<uint16_t> plain(state->FrameBuffer.begin(), state->FrameBuffer.end());
+            state->ColourHighWord[200] = INT16_MAX;
+            state->FrameBuffer.fill(UNTOUCHED);
+            render(x, 15.3f, angle);
+            const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
+            EXPECT_EQ(plain, checked) << "distance " << distance << ", angle " << angle;
+        }
+    }
+}
+
 TEST_F(RaycasterTest, CloseWallsFillTheWholeView)
 {
     state->WorldMap(18, 27) = 12;
