@@ -379,17 +379,48 @@ bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int
     return true;
 }
 
-// The rows floorCellsProven has proven, as plain loops: first every row's map cell, four rows at
-// a time, the division by j exact in single precision (divideExactly) and the points not negative,
-// so that the whole cell is a shift; then each row's two words from its cell, no check left.
+// From this row on the floor point moves so slowly that rows share their cell in runs: they are
+// drawn a run at a time, the rows before it a row at a time.
+constexpr int FIRST_RUN_ROW = 24;
+static_assert(FIRST_RUN_ROW <= FARTHEST_FLOOR_ROW);
+
+// The last row, from a row whose point eye + step / j lies in whole cell `cell` on, whose point
+// still does. The points move monotonically towards the eye, so the cell is kept while they stay
+// on its far side of the near line: for step > 0 while step / j >= need = 256 cell - eye, which
+// always holds for need <= 0 and otherwise is j <= step / need; for step < 0 while the quotient's
+// magnitude -step / j >= need = eye - 256 (cell + 1) + 1, likewise.
+int lastRowInCell(int16_t eye, int16_t step, int32_t cell)
+{
+    int32_t magnitude = step;
+    int32_t need = 256 * cell - eye;
+    if (step < 0) {
+        magnitude = -int32_t{step};
+        need = eye - 256 * (cell + 1) + 1;
+    }
+    if (step == 0 || need <= 0)
+        return FARTHEST_FLOOR_ROW;
+    return std::min(magnitude / need, FARTHEST_FLOOR_ROW);
+}
+
+// The rows floorCellsProven has proven, as plain loops: every point lies in the map and is not
+// negative, so that its whole cell is a shift. Rows before FIRST_RUN_ROW first work out their map
+// cells four rows at a time, the division by j exact in single precision (divideExactly), then
+// take their two words from them; the rest are drawn in runs of one cell, each run's end found by
+// lastRowInCell.
 void drawProvenFloorRows(
     GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
 {
+    const int16_t* floor = mapCells(state.FloorMap);
+    const int16_t* ceiling = mapCells(state.CeilingMap);
+    const int16_t* pairWords = state.ColourPairWord.data();
+    uint16_t* floorWord = state.FrameBuffer.data() + (99 + nearest) * WORDS_PER_ROW + wordColumn;
+    uint16_t* ceilingWord = state.FrameBuffer.data() + (100 - nearest) * WORDS_PER_ROW + wordColumn;
+
     constexpr int LANES = 4;
-    const int rows = FARTHEST_FLOOR_ROW + 1 - nearest;
-    // Whole groups of four: the last group's rows past FARTHEST_FLOOR_ROW (divisors up to 95, their
-    // quotients in range) are worked out and never drawn.
-    std::array<int32_t, FARTHEST_FLOOR_ROW + LANES> cells;
+    const int rows = std::max(FIRST_RUN_ROW - nearest, 0);
+    // Whole groups of four: the last group's rows past the last one drawn (divisors at most
+    // FIRST_RUN_ROW + 2, their quotients in range) are worked out and never drawn.
+    std::array<int32_t, FIRST_RUN_ROW + LANES> cells;
     const FloatLanes stepsX = FloatLanes{} + static_cast<float>(stepX);
     const FloatLanes stepsY = FloatLanes{} + static_cast<float>(stepY);
     const IntLanes eyesX = IntLanes{} + eye.fixedX;
@@ -402,12 +433,6 @@ void drawProvenFloorRows(
         std::memcpy(&cells[static_cast<std::size_t>(k)], &group, sizeof group);
         divisors += static_cast<float>(LANES);
     }
-
-    const int16_t* floor = mapCells(state.FloorMap);
-    const int16_t* ceiling = mapCells(state.CeilingMap);
-    const int16_t* pairWords = state.ColourPairWord.data();
-    uint16_t* floorWord = state.FrameBuffer.data() + (99 + nearest) * WORDS_PER_ROW + wordColumn;
-    uint16_t* ceilingWord = state.FrameBuffer.data() + (100 - nearest) * WORDS_PER_ROW + wordColumn;
 #pragma GCC unroll 4
     for (int k = 0; k < rows; ++k) {
         const int32_t cell = cells[static_cast<std::size_t>(k)];
@@ -416,10 +441,43 @@ void drawProvenFloorRows(
         floorWord += WORDS_PER_ROW;
         ceilingWord -= WORDS_PER_ROW;
     }
-    // The last row's cell, x * MAP_ROWS + y with 0 <= y < MAP_ROWS.
-    const int32_t last = cells[static_cast<std::size_t>(rows - 1)];
-    carried.x = static_cast<int16_t>(last / GameState::MAP_ROWS);
-    carried.y = static_cast<int16_t>(last % GameState::MAP_ROWS);
+
+    // From row 12 on two neighbouring rows' points differ by at most 32768 / (12 x 13) < 211, less
+    // than a cell, so where a run ends its cell moves by one towards the eye along the axis (or
+    // both) whose cell ended there. The division in lastRowInCell is once a run, by need >= 1.
+    static_assert(FIRST_RUN_ROW >= 12);
+    int j = nearest + rows;
+    int32_t x = (eye.fixedX + divideExactly(stepX, j)) >> 8;
+    int32_t y = (eye.fixedY + divideExactly(stepY, j)) >> 8;
+    int lastX = lastRowInCell(eye.fixedX, stepX, x);
+    int lastY = lastRowInCell(eye.fixedY, stepY, y);
+    for (;;) {
+        const int last = std::min(lastX, lastY);
+        const int32_t cell = x * GameState::MAP_ROWS + y;
+        const uint16_t floorPair = wordPattern(pairWords[floor[cell]]);
+        const uint16_t ceilingPair = wordPattern(pairWords[ceiling[cell]]);
+        const std::ptrdiff_t count = last + 1 - j;
+#pragma GCC unroll 4
+        for (std::ptrdiff_t k = 0; k < count; ++k) {
+            floorWord[k * WORDS_PER_ROW] = floorPair;
+            ceilingWord[-k * WORDS_PER_ROW] = ceilingPair;
+        }
+        floorWord += count * WORDS_PER_ROW;
+        ceilingWord -= count * WORDS_PER_ROW;
+        j = last + 1;
+        if (j > FARTHEST_FLOOR_ROW)
+            break;
+        if (lastX == last) {
+            x -= sign(stepX);
+            lastX = lastRowInCell(eye.fixedX, stepX, x);
+        }
+        if (lastY == last) {
+            y -= sign(stepY);
+            lastY = lastRowInCell(eye.fixedY, stepY, y);
+        }
+    }
+    carried.x = static_cast<int16_t>(x);
+    carried.y = static_cast<int16_t>(y);
 }
 
 // Every statement of every row under the trap. With no wall in the column the near-horizon rows

@@ -148,6 +148,44 @@ TEST_F(RaycasterTest, CheckedRaysDrawWhatTheUncheckedOnesDo)
     }
 }
 
+// The plain floor loop draws the rows next to the horizon (j below 24) from each row's own cell
+// and the rest in runs of one cell, each run's end worked out by a division; the checked loop
+// finds every row's cell. A floor colour that is no colour, under the middle of a block of walls
+// where no row looks, sends every column down the checked loop, which must draw the very same
+// view. Neighbouring cells differ in both colours, so a row given a neighbour's cell shows.
+TEST_F(RaycasterTest, PlainFloorRunsDrawWhatTheCheckedLoopDoes)
+{
+    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
+        for (int y = 0; y < GameState::MAP_ROWS; ++y) {
+            state->FloorMap(x, y) = static_cast<int16_t>((7 * x + 13 * y) % 256);
+            state->CeilingMap(x, y) = static_cast<int16_t>((11 * x + 5 * y + 3) % 256);
+        }
+    for (int x = 2; x <= 4; ++x)
+        for (int y = 2; y <= 4; ++y)
+            state->WorldMap(x, y) = BORDER;
+    const int16_t kept = state->FloorMap(3, 3);
+    struct Eye {
+        float x, y;
+    };
+    for (const Eye eye :
+        {Eye{10.5f, 15.5f}, Eye{30.01f, 14.99f}, Eye{45.996f, 7.004f}, Eye{20.25f, 22.75f}, Eye{12.0f, 9.0f}}) {
+        for (int angle = 0; angle < 1800; angle += 45) {
+            for (const int offset : {0, 1, 44}) {
+                const auto viewAngle = static_cast<int16_t>((angle + offset) % 1800);
+                state->FloorMap(3, 3) = kept;
+                state->FrameBuffer.fill(UNTOUCHED);
+                render(eye.x, eye.y, viewAngle);
+                const std::vector<uint16_t> plain(state->FrameBuffer.begin(), state->FrameBuffer.end());
+                state->FloorMap(3, 3) = 300;
+                state->FrameBuffer.fill(UNTOUCHED);
+                render(eye.x, eye.y, viewAngle);
+                const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
+                EXPECT_EQ(plain, checked) << "eye " << eye.x << ", " << eye.y << ", angle " << viewAngle;
+            }
+        }
+    }
+}
+
 // Column 139 looks along angle 41, where round(cos x factor x 256) is 25407, a hair above
 // 25406.5. Row 102 then meets the floor at (747 + 25407 / 3) / 256 = 36 exactly; a step one
 // short would stop in cell 35.
