@@ -49,7 +49,8 @@ struct TableProof {
     std::array<int8_t, static_cast<std::size_t>(TEXTURES) * TEXELS> texelColumns{};
 };
 
-// The bits set in any of values[0 .. count), count a multiple of 8: eight values at a time.
+// The bits set in any of values[0 .. count), as 16 bits, count a multiple of 8: eight values at a
+// time.
 int bitsOfAny(const int16_t* values, int count)
 {
     using ShortLanes = int16_t __attribute__((vector_size(16)));
@@ -59,10 +60,12 @@ int bitsOfAny(const int16_t* values, int count)
         std::memcpy(&group, values + k, sizeof group);
         found |= group;
     }
-    int bits = 0;
-    for (int lane = 0; lane < 8; ++lane)
-        bits |= found[lane];
-    return bits;
+    uint64_t halves[2];
+    std::memcpy(halves, &found, sizeof halves);
+    uint64_t bits = halves[0] | halves[1];
+    bits |= bits >> 32;
+    bits |= bits >> 16;
+    return static_cast<int>(bits & 0xFFFF);
 }
 
 constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
@@ -344,10 +347,9 @@ void drawPlainFarTexture(GameState& state, int wordColumn, int16_t halfHeight, c
         return;
     const uint8_t* texelRows = FAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data();
     uint16_t* word = state.FrameBuffer.data() + (100 - halfHeight) * WORDS_PER_ROW + wordColumn;
-    for (int k = 0; k < 2 * halfHeight; ++k) {
-        *word = texture.pair(texelRows[k]);
-        word += WORDS_PER_ROW;
-    }
+#pragma GCC unroll 4
+    for (int k = 0; k < 2 * halfHeight; ++k)
+        word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texture.pair(texelRows[k]);
 }
 
 // The floor cell of the last floor row drawn, carried on to the next row and column.
@@ -451,6 +453,8 @@ void drawProvenFloorRows(
     int32_t y = (eye.fixedY + divideExactly(stepY, j)) >> 8;
     int lastX = lastRowInCell(eye.fixedX, stepX, x);
     int lastY = lastRowInCell(eye.fixedY, stepY, y);
+    const int towardsEyeX = -sign(stepX);
+    const int towardsEyeY = -sign(stepY);
     for (;;) {
         const int last = std::min(lastX, lastY);
         const int32_t cell = x * GameState::MAP_ROWS + y;
@@ -468,11 +472,11 @@ void drawProvenFloorRows(
         if (j > FARTHEST_FLOOR_ROW)
             break;
         if (lastX == last) {
-            x -= sign(stepX);
+            x += towardsEyeX;
             lastX = lastRowInCell(eye.fixedX, stepX, x);
         }
         if (lastY == last) {
-            y -= sign(stepY);
+            y += towardsEyeY;
             lastY = lastRowInCell(eye.fixedY, stepY, y);
         }
     }
