@@ -301,18 +301,61 @@ bool nearTextureFits(int16_t halfHeight)
     return top + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32 <= INT16_MAX;
 }
 
+// Near walls up to this half height take their rows' texel rows from a table: their runs are a
+// few rows long, too short to pay for a loop each.
+constexpr int NEAR_TABLE_FIRST = 32;
+constexpr int NEAR_TABLE_LAST = 159;
+constexpr int VIEW_TOP = 8;
+constexpr int VIEW_BOTTOM = 191;
+
+// The rows of a near wall that drawNearTexture paints: from its top, or the view's, to the end of
+// texel row 63's run, or the view's.
+constexpr int nearWallFirstRow(int halfHeight) { return std::max(100 - halfHeight, VIEW_TOP); }
+constexpr int nearWallLastRow(int halfHeight)
+{
+    return std::min(100 - halfHeight + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32, VIEW_BOTTOM);
+}
+
+// The texel row each row of a near wall shows, by its half height, from its first row on: the
+// runs of drawNearTexture painted over each other in their order, that very loop, run once when
+// building.
+constexpr auto NEAR_TEXEL_ROWS = [] {
+    std::array<std::array<uint8_t, VIEW_BOTTOM + 1 - VIEW_TOP>, NEAR_TABLE_LAST + 1 - NEAR_TABLE_FIRST> rows{};
+    for (int halfHeight = NEAR_TABLE_FIRST; halfHeight <= NEAR_TABLE_LAST; ++halfHeight) {
+        const int top = 100 - halfHeight;
+        const int rowsPerTexel = (halfHeight + 4) / 32;
+        auto& texelRows = rows[static_cast<std::size_t>(halfHeight - NEAR_TABLE_FIRST)];
+        for (int texelRow = 0; texelRow < TEXELS; ++texelRow) {
+            const int first = top + (halfHeight * texelRow) / 32;
+            for (int row = std::max(first, VIEW_TOP); row <= std::min(first + rowsPerTexel, VIEW_BOTTOM); ++row)
+                texelRows[static_cast<std::size_t>(row - nearWallFirstRow(halfHeight))] =
+                    static_cast<uint8_t>(texelRow);
+        }
+    }
+    return rows;
+}();
+
 // drawNearTexture as a plain loop that writes each visible row once. Texel row t's run starts at
 // row top + h t / 32 and is (h + 4) / 32 + 1 rows long, at least ceil(h / 32), the most by which
 // one start leads the next: the runs leave no gap, and a row shows the last texel row whose run
-// starts at or above it, up to the end of texel row 63's run. For a top above row 8 that is, at
-// row 8, the largest t with h t / 32 <= 8 - top, which is (32 (8 - top) + 31) / h.
+// starts at or above it, up to the end of texel row 63's run. Up to NEAR_TABLE_LAST the table
+// holds it row by row; above, each run is painted in one loop, the first visible texel row, for a
+// top above row 8, the largest t with h t / 32 <= 8 - top, which is (32 (8 - top) + 31) / h.
 void drawPlainNearTexture(GameState& state, int wordColumn, int16_t halfHeight, const ProvenTexture& texture)
 {
-    const int top = 100 - halfHeight;
-    const int last = std::min(top + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32, 191);
-    int row = std::max(top, 8);
-    int texelRow = top < 8 ? std::min((32 * (8 - top) + 31) / halfHeight, TEXELS - 1) : 0;
+    const int last = nearWallLastRow(halfHeight);
+    int row = nearWallFirstRow(halfHeight);
     uint16_t* column = state.FrameBuffer.data() + wordColumn;
+    if (halfHeight <= NEAR_TABLE_LAST) {
+        const uint8_t* texelRows = NEAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight - NEAR_TABLE_FIRST)].data();
+        uint16_t* word = column + row * WORDS_PER_ROW;
+#pragma GCC unroll 4
+        for (int k = 0; k <= last - row; ++k)
+            word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texture.pair(texelRows[k]);
+        return;
+    }
+    const int top = 100 - halfHeight;
+    int texelRow = std::min((32 * (VIEW_TOP - top) + 31) / halfHeight, TEXELS - 1);
     for (; texelRow < TEXELS - 1 && row <= last; ++texelRow) {
         const int next = std::min(top + (halfHeight * (texelRow + 1)) / 32, last + 1);
         const uint16_t word = texture.pair(texelRow);

@@ -236,8 +236,9 @@ TEST_F(RaycasterTest, K32TakesTheNearPathAndItsLastRunCoversTheFirstFloorRow)
     EXPECT_EQ(word(80, 133), pair(100 + 20));
 }
 
-// The plain near-wall loop writes each row once, from the last texel row whose run starts at or
-// above it; the checked loop paints every run over the one before. An entry of the colour-word
+// The plain near-wall loop writes each row once, from a table up to half height 159 and above it
+// from the last texel row whose run starts at or above it; the checked loop paints every run over
+// the one before. An entry of the colour-word
 // table with no room for a texel pair (a colour no texel of texture 3 has) sends every wall down
 // the checked loop, which must draw the very same view: half heights from 31 to thousands, the
 // runs' ends and the view's edges at every offset.
@@ -249,7 +250,8 @@ TEST_F(RaycasterTest, PlainNearWallsDrawWhatTheCheckedLoopDoes)
     for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
         state->WorldMap(21, y) = 3;
     const int16_t kept = state->ColourHighWord[200];
-    for (const float distance : {3.2f, 3.1f, 2.9f, 2.0f, 1.37f, 1.0f, 0.7f, 0.5f, 0.3f, 0.1f, 0.03f, 0.01f}) {
+    for (const float distance :
+        {3.2f, 3.1f, 2.9f, 2.0f, 1.37f, 1.0f, 0.7f, 0.64f, 0.6f, 0.5f, 0.3f, 0.1f, 0.03f, 0.01f}) {
         for (const int16_t angle : {int16_t{0}, int16_t{40}, int16_t{1770}}) {
             const float x = 21.0f - distance;
             state->ColourHighWord[200] = kept;
