@@ -564,6 +564,53 @@ void drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& e
         drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
 }
 
+// Plain-colour walls that fill their word column from the view's top to its bottom. Nothing else
+// of the call writes such a column (its floor rows would start below the view), so they are
+// painted when the call ends, however it ends: a row at a time, each run of neighbouring columns
+// in one copy.
+class FullViewWalls {
+public:
+    explicit FullViewWalls(GameState& state) : state_(state) { }
+    FullViewWalls(const FullViewWalls&) = delete;
+    FullViewWalls& operator=(const FullViewWalls&) = delete;
+    ~FullViewWalls()
+    {
+        if (runs_ == 0)
+            return;
+        for (int row = VIEW_TOP; row <= VIEW_BOTTOM; ++row) {
+            uint16_t* line = state_.FrameBuffer.data() + row * WORDS_PER_ROW;
+            for (int run = 0; run < runs_; ++run) {
+                const auto start = static_cast<std::size_t>(runStart_[static_cast<std::size_t>(run)]);
+                const auto end = static_cast<std::size_t>(runEnd_[static_cast<std::size_t>(run)]);
+                std::memcpy(line + start, &words_[start], (end - start) * sizeof(uint16_t));
+            }
+        }
+    }
+
+    // Word columns come in increasing order.
+    void add(int wordColumn, uint16_t word)
+    {
+        words_[static_cast<std::size_t>(wordColumn)] = word;
+        if (runs_ > 0 && runEnd_[static_cast<std::size_t>(runs_ - 1)] == wordColumn) {
+            ++runEnd_[static_cast<std::size_t>(runs_ - 1)];
+        } else {
+            runStart_[static_cast<std::size_t>(runs_)] = wordColumn;
+            runEnd_[static_cast<std::size_t>(runs_)] = wordColumn + 1;
+            ++runs_;
+        }
+    }
+
+private:
+    static constexpr std::size_t WORD_COLUMNS = WORDS_PER_ROW;
+    GameState& state_;
+    // Only the entries add has written are read.
+    std::array<uint16_t, WORD_COLUMNS> words_;
+    // Runs of neighbouring columns, [start, end): at most every other column starts one.
+    std::array<int, WORD_COLUMNS / 2> runStart_;
+    std::array<int, WORD_COLUMNS / 2> runEnd_;
+    int runs_ = 0;
+};
+
 }  // namespace
 
 void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
@@ -575,6 +622,7 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
     const float colourClock = machine.clock() * 10.0f;
     TableProof proof = proveTables(state);
+    FullViewWalls fullViewWalls(state);
     // The eye's cell inside the map's border, for castRay's proof.
     const bool eyeInside = proof.mapWalled && eye.fixedX >= 256 && eye.fixedY >= 256 &&
         eye.fixedX / 256 < GameState::MAP_COLUMNS - 1 && eye.fixedY / 256 < GameState::MAP_ROWS - 1;
@@ -631,9 +679,11 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
                     colour = guardedValue(state, colour,
                         [&] { return toInt16(floorToInt32(static_cast<double>(along) * 40.0 + colourClock) & 255); });
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
-                const int first = std::max(100 - halfHeight, 8);
-                const int last = std::min(halfHeight + 99, 191);
-                if (first <= last)
+                const int first = std::max(100 - halfHeight, VIEW_TOP);
+                const int last = std::min(halfHeight + 99, VIEW_BOTTOM);
+                if (first == VIEW_TOP && last == VIEW_BOTTOM)
+                    fullViewWalls.add(wordColumn, word);
+                else if (first <= last)
                     fillRows(state.FrameBuffer.data() + first * WORDS_PER_ROW + wordColumn, last + 1 - first, word);
             } else if (proof.texelPairsFit && texelColumnProven(state, proof, cell, textureColumn) &&
                 texelColumnProven(state, proof, cell, previousTextureColumn) &&

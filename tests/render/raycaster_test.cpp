@@ -379,10 +379,20 @@ TEST_F(RaycasterTest, PairStraddlingAFaceDirectionShowsNoWallInItsOddColumn)
     }
 }
 
+// The columns before the straddling pair are drawn when its error leaves the call, the plain
+// walls that fill the whole view among them (the border, a tenth of a cell away).
 TEST_F(RaycasterTest, WithoutTheTrapTheStraddlingPairsErrorTravelsUp)
 {
+    render(1.5f, 1.1f, 1);
+    ASSERT_EQ(word(10, 8), pair(BORDER));
+    ASSERT_EQ(word(10, 191), pair(BORDER));
+    const std::vector<uint16_t> trapped(state->FrameBuffer.begin(), state->FrameBuffer.end());
+    state->FrameBuffer.fill(UNTOUCHED);
     state->errorTrapInstalled = 0;
     EXPECT_THROW(render(1.5f, 1.1f, 1), RunError);
+    for (int c = 0; c < 79; ++c)
+        for (int r = 8; r <= 191; ++r)
+            ASSERT_EQ(word(c, r), trapped[static_cast<std::size_t>(r * 160 + c)]) << "word " << c << ", row " << r;
 }
 
 }  // namespace
