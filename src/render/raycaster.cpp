@@ -564,33 +564,32 @@ void drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& e
         drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
 }
 
-// Plain-colour walls that fill their word column from the view's top to its bottom. Nothing else
-// of the call writes such a column (its floor rows would start below the view), so they are
-// painted when the call ends, however it ends: a row at a time, each run of neighbouring columns
-// in one copy.
-class FullViewWalls {
+// Runs of neighbouring word columns at least this wide are painted a row at a time.
+constexpr int PLAIN_BAND_WIDTH = 12;
+
+// Plain-colour walls, painted when the call ends, however it ends. Nothing else of the call writes
+// a wall's rows (its floor and ceiling rows lie above and below them), so the order does not
+// show. Each wall spans rows around the middle of the view, 99 and 100 included, so a run of
+// neighbouring walls shares the rows of its lowest one: a wide enough run paints those rows one
+// copy a row, and each wall its own rows above and below them as a column.
+class PlainWalls {
 public:
-    explicit FullViewWalls(GameState& state) : state_(state) { }
-    FullViewWalls(const FullViewWalls&) = delete;
-    FullViewWalls& operator=(const FullViewWalls&) = delete;
-    ~FullViewWalls()
+    explicit PlainWalls(GameState& state) : state_(state) { }
+    PlainWalls(const PlainWalls&) = delete;
+    PlainWalls& operator=(const PlainWalls&) = delete;
+    ~PlainWalls()
     {
-        if (runs_ == 0)
-            return;
-        for (int row = VIEW_TOP; row <= VIEW_BOTTOM; ++row) {
-            uint16_t* line = state_.FrameBuffer.data() + row * WORDS_PER_ROW;
-            for (int run = 0; run < runs_; ++run) {
-                const auto start = static_cast<std::size_t>(runStart_[static_cast<std::size_t>(run)]);
-                const auto end = static_cast<std::size_t>(runEnd_[static_cast<std::size_t>(run)]);
-                std::memcpy(line + start, &words_[start], (end - start) * sizeof(uint16_t));
-            }
-        }
+        for (int run = 0; run < runs_; ++run)
+            paintRun(runStart_[static_cast<std::size_t>(run)], runEnd_[static_cast<std::size_t>(run)]);
     }
 
-    // Word columns come in increasing order.
-    void add(int wordColumn, uint16_t word)
+    // Word columns come in increasing order, each with first <= last.
+    void add(int wordColumn, int first, int last, uint16_t word)
     {
-        words_[static_cast<std::size_t>(wordColumn)] = word;
+        const auto c = static_cast<std::size_t>(wordColumn);
+        words_[c] = word;
+        first_[c] = static_cast<int16_t>(first);
+        last_[c] = static_cast<int16_t>(last);
         if (runs_ > 0 && runEnd_[static_cast<std::size_t>(runs_ - 1)] == wordColumn) {
             ++runEnd_[static_cast<std::size_t>(runs_ - 1)];
         } else {
@@ -601,10 +600,39 @@ public:
     }
 
 private:
+    // Word columns [start, end).
+    void paintRun(int start, int end)
+    {
+        uint16_t* buffer = state_.FrameBuffer.data();
+        if (end - start < PLAIN_BAND_WIDTH) {
+            for (int c = start; c < end; ++c) {
+                const auto k = static_cast<std::size_t>(c);
+                fillRows(buffer + first_[k] * WORDS_PER_ROW + c, last_[k] + 1 - first_[k], words_[k]);
+            }
+            return;
+        }
+        int bandFirst = VIEW_TOP;
+        int bandLast = VIEW_BOTTOM;
+        for (auto k = static_cast<std::size_t>(start); k < static_cast<std::size_t>(end); ++k) {
+            bandFirst = std::max<int>(bandFirst, first_[k]);
+            bandLast = std::min<int>(bandLast, last_[k]);
+        }
+        const auto bytes = static_cast<std::size_t>(end - start) * sizeof(uint16_t);
+        for (int row = bandFirst; row <= bandLast; ++row)
+            std::memcpy(buffer + row * WORDS_PER_ROW + start, &words_[static_cast<std::size_t>(start)], bytes);
+        for (int c = start; c < end; ++c) {
+            const auto k = static_cast<std::size_t>(c);
+            fillRows(buffer + first_[k] * WORDS_PER_ROW + c, bandFirst - first_[k], words_[k]);
+            fillRows(buffer + (bandLast + 1) * WORDS_PER_ROW + c, last_[k] - bandLast, words_[k]);
+        }
+    }
+
     static constexpr std::size_t WORD_COLUMNS = WORDS_PER_ROW;
     GameState& state_;
     // Only the entries add has written are read.
     std::array<uint16_t, WORD_COLUMNS> words_;
+    std::array<int16_t, WORD_COLUMNS> first_;
+    std::array<int16_t, WORD_COLUMNS> last_;
     // Runs of neighbouring columns, [start, end): at most every other column starts one.
     std::array<int, WORD_COLUMNS / 2> runStart_;
     std::array<int, WORD_COLUMNS / 2> runEnd_;
@@ -622,7 +650,7 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
     const float colourClock = machine.clock() * 10.0f;
     TableProof proof = proveTables(state);
-    FullViewWalls fullViewWalls(state);
+    PlainWalls plainWalls(state);
     // The eye's cell inside the map's border, for castRay's proof.
     const bool eyeInside = proof.mapWalled && eye.fixedX >= 256 && eye.fixedY >= 256 &&
         eye.fixedX / 256 < GameState::MAP_COLUMNS - 1 && eye.fixedY / 256 < GameState::MAP_ROWS - 1;
@@ -681,10 +709,8 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - halfHeight, VIEW_TOP);
                 const int last = std::min(halfHeight + 99, VIEW_BOTTOM);
-                if (first == VIEW_TOP && last == VIEW_BOTTOM)
-                    fullViewWalls.add(wordColumn, word);
-                else if (first <= last)
-                    fillRows(state.FrameBuffer.data() + first * WORDS_PER_ROW + wordColumn, last + 1 - first, word);
+                if (first <= last)
+                    plainWalls.add(wordColumn, first, last, word);
             } else if (proof.texelPairsFit && texelColumnProven(state, proof, cell, textureColumn) &&
                 texelColumnProven(state, proof, cell, previousTextureColumn) &&
                 (halfHeight <= 31 || nearTextureFits(halfHeight))) {

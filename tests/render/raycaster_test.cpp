@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -282,6 +283,39 @@ TEST_F(RaycasterTest, CloseWallsFillTheWholeView)
         EXPECT_EQ(highByte(word(80, r)) / 64, 0) << "row " << r;  // texture column 32
     }
     EXPECT_LT(lowByte(word(80, 8)) % 64, lowByte(word(80, 191)) % 64);
+}
+
+// Plain walls are painted when the call ends, wide runs of them a row at a time over the rows
+// all of them cover and each its own rows beyond: every column still shows its wall on exactly
+// its rows, 100 - K to K + 99 within the view, whatever the heights of its neighbours.
+TEST_F(RaycasterTest, PlainWallsCoverExactlyTheirOwnRows)
+{
+    for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
+        state->WorldMap(25, y) = 12;
+    struct View {
+        float x, y;
+        int16_t angle;
+    };
+    for (const View view : {View{17.5f, 15.5f, 0}, View{17.5f, 15.5f, 120}, View{22.3f, 9.7f, 1690},
+             View{24.2f, 15.5f, 30}, View{24.9f, 20.1f, 1780}}) {
+        state->FrameBuffer.fill(UNTOUCHED);
+        render(view.x, view.y, view.angle);
+        int walls = 0;
+        for (int c = 0; c < 160; ++c) {
+            const double height = std::nearbyint(state->ColumnFactor[2 * c + 1] / state->DepthBuffer[2 * c + 1]);
+            if (height < 1)
+                continue;
+            const int first = std::max(100 - static_cast<int>(height), 8);
+            const int last = std::min(99 + static_cast<int>(height), 191);
+            if (word(c, 100) != pair(12))
+                continue;  // a neighbouring face's texture or the border
+            ++walls;
+            for (int r = 8; r <= 191; ++r)
+                EXPECT_EQ(word(c, r) == pair(12), r >= first && r <= last)
+                    << "angle " << view.angle << ", word " << c << ", row " << r;
+        }
+        EXPECT_GT(walls, 20) << "angle " << view.angle;
+    }
 }
 
 TEST_F(RaycasterTest, CyclingWallColourRunsWithThePositionAndTheClock)
