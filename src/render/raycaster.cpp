@@ -89,15 +89,20 @@ TableProof proveTables(const GameState& state)
     return proof;
 }
 
-// Whether the 64 texels of texture column (texture, column) are all colours, looked at once a call.
-bool texelColumnProven(const GameState& state, TableProof& proof, int texture, int column)
+// Looks at the 64 texels of a texture column once a call: 1 all are colours, 2 not.
+[[gnu::noinline]] int8_t proveTexelColumn(const GameState& state, int texture, int column)
+{
+    return (bitsOfAny(texelColumn(state, texture, column), TEXELS) & ~0xFF) == 0 ? 1 : 2;
+}
+
+// Whether the 64 texels of texture column (texture, column) are all colours.
+inline bool texelColumnProven(const GameState& state, TableProof& proof, int texture, int column)
 {
     if (texture < 0 || texture >= TEXTURES || column < 0 || column >= TEXELS)
         return false;
     int8_t& known = proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)];
-    if (known == 0) {
-        known = (bitsOfAny(texelColumn(state, texture, column), TEXELS) & ~0xFF) == 0 ? 1 : 2;
-    }
+    if (known == 0)
+        known = proveTexelColumn(state, texture, column);
     return known == 1;
 }
 
