@@ -172,24 +172,85 @@ constexpr bool fixedColoursInTables(const FigureBox (&boxes)[N])
     return true;
 }
 
+// Where the boxes of a figure take their colours from, as slots: the six figure colours, the
+// enemy's own index, its skin colour, then each distinct fixed colour once. The slots some box
+// uses are its figure's colours, and each box is painted in one of them, so a figure's colours
+// are worked out, and tested, once a colour rather than once a box.
+constexpr int OWN_SLOT = 6;
+constexpr int SKIN_SLOT = 7;
+constexpr int FIXED_SLOT = 8;
+
+template <std::size_t N>
+struct BoxPalette {
+    static constexpr std::size_t SLOTS = FIXED_SLOT + N;
+    std::array<int16_t, N> fixedColours{};  // slot FIXED_SLOT + k holds fixedColours[k]
+    int fixedCount = 0;
+    std::array<int, SLOTS> colourSlots{};  // the figure's colours, by the slot each comes from
+    int colourCount = 0;
+    std::array<int, N> colourOfBox{};  // the index of each box's colour in colourSlots
+};
+
+template <std::size_t N>
+constexpr BoxPalette<N> paletteOf(const FigureBox (&boxes)[N])
+{
+    BoxPalette<N> palette;
+    std::array<int, N> slotOfBox{};
+    std::array<bool, BoxPalette<N>::SLOTS> used{};
+    for (std::size_t k = 0; k < N; ++k) {
+        const FigureBox& box = boxes[k];
+        int slot = 0;
+        switch (box.paint) {
+        case Paint::Figure: slot = box.colour; break;
+        case Paint::Own: slot = OWN_SLOT; break;
+        case Paint::Skin: slot = SKIN_SLOT; break;
+        case Paint::Fixed:
+            slot = -1;
+            for (int f = 0; f < palette.fixedCount; ++f) {
+                if (palette.fixedColours[static_cast<std::size_t>(f)] == box.colour)
+                    slot = FIXED_SLOT + f;
+            }
+            if (slot < 0) {
+                palette.fixedColours[static_cast<std::size_t>(palette.fixedCount)] = box.colour;
+                slot = FIXED_SLOT + palette.fixedCount++;
+            }
+            break;
+        }
+        slotOfBox[k] = slot;
+        used[static_cast<std::size_t>(slot)] = true;
+    }
+    std::array<int, BoxPalette<N>::SLOTS> colourOfSlot{};
+    for (std::size_t slot = 0; slot < used.size(); ++slot) {
+        if (used[slot]) {
+            colourOfSlot[slot] = palette.colourCount;
+            palette.colourSlots[static_cast<std::size_t>(palette.colourCount++)] = static_cast<int>(slot);
+        }
+    }
+    for (std::size_t k = 0; k < N; ++k)
+        palette.colourOfBox[k] = colourOfSlot[static_cast<std::size_t>(slotOfBox[k])];
+    return palette;
+}
+
 constexpr FigureExtent EnemyExtent = extentOf(EnemyBoxes);
 constexpr FigureExtent PackExtent = extentOf(PackBoxes);
 constexpr BoxUnits<std::size(EnemyBoxes)> EnemyUnits = unitsOf(EnemyBoxes);
 constexpr BoxUnits<std::size(PackBoxes)> PackUnits = unitsOf(PackBoxes);
 static_assert(fixedColoursInTables(EnemyBoxes) && fixedColoursInTables(PackBoxes));
+constexpr BoxPalette<std::size(EnemyBoxes)> EnemyPalette = paletteOf(EnemyBoxes);
+constexpr BoxPalette<std::size(PackBoxes)> PackPalette = paletteOf(PackBoxes);
 
 // Every box of a figure drawn as drawFigureBox draws it, where what could fail or what needs a
 // test per column is proven once for the whole figure; false, and nothing drawn, where it is not.
-// The caller has proven that colourOf gives every box a colour in the colour-word tables.
+// The caller has proven that ownColours puts a colour in the colour-word tables in every slot
+// below FIXED_SLOT that the palette uses.
 // A box end is a placement plus its figure units times the scale, each step rounded to a single,
 // so the ends are monotone in the units and the extreme units bound every box: when both extreme
 // rows round into 16 bits, every box's rows do. With a finite placement and scale no horizontal
 // end is NaN, and the columns of every box lie between those of the extreme units; when each of
 // these on the screen is in front of the wall, so is each column of each box, and a box is one
 // run.
-template <std::size_t N, class ColourOf>
-bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const FigureExtent& extent,
-    const BoxUnits<N>& units, float x, float y, float scale, float depth, ColourOf colourOf)
+template <std::size_t N, class OwnColours>
+bool drawBoxesProven(GameState& state, const FigureExtent& extent, const BoxUnits<N>& units,
+    const BoxPalette<N>& palette, float x, float y, float scale, float depth, OwnColours ownColours)
 {
     if (!(std::isfinite(x) && std::isfinite(scale)))
         return false;
@@ -213,7 +274,6 @@ bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const Figure
     constexpr std::size_t PADDED = BoxUnits<N>::PADDED;
     // Every entry is stored by the groups below before it is read.
     alignas(16) std::array<int, PADDED> tops, bottoms, firsts, lasts;
-    std::array<int, N> colours;
     const __m128 xs = _mm_set1_ps(x), ys = _mm_set1_ps(y), scales = _mm_set1_ps(scale);
     const auto rows = [&](const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded, std::size_t k) {
         const __m128 end = _mm_add_ps(ys, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
@@ -231,19 +291,35 @@ bool drawBoxesProven(GameState& state, const FigureBox (&boxes)[N], const Figure
         columns(units.x1, firsts, k, 0.0f, 320.0f);
         columns(units.x2, lasts, k, -1.0f, 319.0f);
     }
-    for (std::size_t k = 0; k < N; ++k)
-        colours[k] = colourOf(boxes[k]);
-    fillColumnRunsProven(
-        state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(), colours.data());
 #else
-    for (const FigureBox& box : boxes) {
-        const int top = roundProven(y + box.y1 * scale);
-        const int bottom = roundProven(y + box.y2 * scale);
-        const int first = std::max(boxColumn(x + box.x1 * scale), 0);
-        const int last = std::min(boxColumn(x + box.x2 * scale), SCREEN_LAST_COLUMN);
-        fillColumnsProven(state, first, last, top, bottom, colourOf(box));
+    std::array<int, N> tops, bottoms, firsts, lasts;
+    for (std::size_t k = 0; k < N; ++k) {
+        tops[k] = roundProven(y + units.y1[k] * scale);
+        bottoms[k] = roundProven(y + units.y2[k] * scale);
+        firsts[k] = std::max(boxColumn(x + units.x1[k] * scale), 0);
+        lasts[k] = std::min(boxColumn(x + units.x2[k] * scale), SCREEN_LAST_COLUMN);
     }
 #endif
+
+    // Only the slots the palette uses are stored, and only they are read; likewise the colours.
+    std::array<int, BoxPalette<N>::SLOTS> slotColours;
+    ownColours(slotColours.data());
+    for (std::size_t f = 0; f < static_cast<std::size_t>(palette.fixedCount); ++f)
+        slotColours[std::size_t{FIXED_SLOT} + f] = palette.fixedColours[f];
+    std::array<int, BoxPalette<N>::SLOTS> colours;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(palette.colourCount); ++c)
+        colours[c] = slotColours[static_cast<std::size_t>(palette.colourSlots[c])];
+    std::array<unsigned char, BoxPalette<N>::SLOTS> bytes;
+    if (coloursPaintOneByte(state, palette.colourCount, colours.data(), bytes.data())) {
+        fillByteRunsProven(state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(),
+            palette.colourOfBox.data(), bytes.data());
+    } else {
+        std::array<int, N> boxColours;
+        for (std::size_t k = 0; k < N; ++k)
+            boxColours[k] = colours[static_cast<std::size_t>(palette.colourOfBox[k])];
+        fillColumnRunsProven(
+            state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(), boxColours.data());
+    }
     return true;
 }
 
@@ -255,8 +331,12 @@ bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, flo
         if (colour < 0 || colour > 255)
             return false;
     }
-    return drawBoxesProven(state, EnemyBoxes, EnemyExtent, EnemyUnits, x, y, scale, depth,
-        [&](const FigureBox& box) { return enemyBoxColour(state, n, box); });
+    // The slots as enemyBoxColour reads them.
+    return drawBoxesProven(state, EnemyExtent, EnemyUnits, EnemyPalette, x, y, scale, depth, [&](int* slots) {
+        std::copy(state.FigureColours.begin(), state.FigureColours.end(), slots);
+        slots[OWN_SLOT] = n;
+        slots[SKIN_SLOT] = n == GameState::ROBOT ? 7 : state.FigureColours[1];
+    });
 }
 
 // A ball is drawn when either end column is on the screen and in front of the wall there.
@@ -460,9 +540,9 @@ void drawHealthPack(GameState& state, int n)
     const HealthPackRecord& pack = state.HealthPack[n];
     if (pack.present == 0)
         return;
-    // The pack's colours are fixed, and in the tables.
-    if (!drawBoxesProven(state, PackBoxes, PackExtent, PackUnits, pack.screenX, pack.screenY, pack.scale, pack.distance,
-            [](const FigureBox& box) { return box.colour; }))
+    // The pack's colours are all fixed, and in the tables: it has no slots of its own to fill.
+    if (!drawBoxesProven(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale,
+            pack.distance, [](int*) {}))
         drawHealthPackChecked(state, n);
 }
 

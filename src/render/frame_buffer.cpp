@@ -74,6 +74,12 @@ bool paintsOneByte(const GameState& state, int colour)
     }
 }
 
+// The byte of colour where paintsOneByte holds.
+unsigned char colourByte(const GameState& state, int colour)
+{
+    return static_cast<unsigned char>(state.ColourPairWord.data()[colour] & 0x00FF);
+}
+
 // `width` bytes (at least one) from `first` set to value, as fillBytes sets one row.
 void fillByteRun(unsigned char* first, int width, unsigned char value)
 {
@@ -187,6 +193,16 @@ void paintColumns(GameState& state, int firstColumn, int lastColumn, int rowTop,
 
 }  // namespace
 
+bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes)
+{
+    bool all = true;
+    for (int k = 0; k < count; ++k) {
+        all = paintsOneByte(state, colours[k]) && all;
+        bytes[k] = colourByte(state, colours[k]);
+    }
+    return all;
+}
+
 void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowBottom, int16_t colour)
 {
     if (rowTop < 8)
@@ -250,6 +266,27 @@ void fillColumnRunsProven(GameState& state, int count, const int* firstColumns, 
     }
 }
 
+void fillByteRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
+    const int* rowTops, const int* rowBottoms, const int* byteIndices, const unsigned char* bytes)
+{
+    // With spanBothPixels a run takes both bytes of each word it touches: its first byte is held
+    // to the left of its word and its last to the right, by a mask rather than a test a run.
+    const bool both = state.spanBothPixels != 0;
+    const int firstMask = both ? ~1 : ~0;
+    const int lastBit = both ? 1 : 0;
+    auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
+    for (int k = 0; k < count; ++k) {
+        const int rowTop = std::max(rowTops[k], 8);
+        const int rowBottom = std::min(rowBottoms[k], 191);
+        if (rowTop > rowBottom || firstColumns[k] > lastColumns[k])
+            continue;
+        const int firstByte = firstColumns[k] & firstMask;
+        const int lastByte = lastColumns[k] | lastBit;
+        fillBytes(frame + rowTop * BYTES_PER_ROW + firstByte, lastByte - firstByte + 1, rowBottom - rowTop + 1,
+            bytes[byteIndices[k]]);
+    }
+}
+
 void fillPixelPairProven(
     GameState& state, int wordColumn, int leftTop, int leftBottom, int rightTop, int rightBottom, int colour)
 {
@@ -306,7 +343,7 @@ bool fillSymmetricColumnsProven(
     // Going inwards from the outermost column, each k adds the rows its half height reaches past
     // the next one out's, so each row is painted once, as one run of bytes.
     const bool both = state.spanBothPixels != 0;
-    const auto byte = static_cast<unsigned char>(state.ColourPairWord.data()[colour] & 0x00FF);
+    const unsigned char byte = colourByte(state, colour);
     auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
     const auto paintRow = [&](int row, int first, int last) {
         if (row < 8 || row > 191)

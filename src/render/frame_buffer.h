@@ -24,6 +24,14 @@ void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int ro
 // firstColumns[k] to lastColumns[k] from rowTops[k] to rowBottoms[k] in colours[k].
 void fillColumnRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
     const int* rowTops, const int* rowBottoms, const int* colours);
+// Whether every pixel fillColumn paints, under the current spanBothPixels, in each of the count
+// colours (each 0 to 255) takes one byte of the colour's own and leaves the other byte of its
+// word as it is; bytes[k] is set to colour k's byte in any case.
+bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes);
+// fillColumnRunsProven for runs whose colours all paint one byte (coloursPaintOneByte), run k's
+// byte bytes[byteIndices[k]]: the same words.
+void fillByteRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
+    const int* rowTops, const int* rowBottoms, const int* byteIndices, const unsigned char* bytes);
 // The two pixels of word column wordColumn (0 to 159): the left one from leftTop to leftBottom,
 // then the right one from rightTop to rightBottom (top > bottom: not painted), leaving the words
 // fillColumn on the left column and then on the right one leaves. The caller has proven the word

@@ -313,6 +313,9 @@ TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
         {"figure colour 256", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 3, 256},
         {"figure colour -1", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 1, -1},
         {"unused figure colour 300", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 2, 300},
+        {"skin of two bytes", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 1, 3},
+        {"skin of two bytes, both pixels", 101.0f, 50.0f, 1.3f, 5.0f, -1, 0.0f, 1, 1, 3},
+        {"top of the head of two bytes", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 0, 3},
     };
     s.errorTrapInstalled = 1;
     // High words with low bytes of their own reach the left pixel of a word painted whole.
@@ -327,15 +330,20 @@ TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
         if (c.wallColumn >= 0)
             s.DepthBuffer[c.wallColumn] = c.wallDepth;
         s.spanBothPixels = c.spanBothPixels;
-        placeEnemy(3, c.x, c.y, c.depth, c.scale);
         const int16_t keptColour = c.figureColour >= 0 ? s.FigureColours[c.figureColour] : int16_t{0};
         if (c.figureColour >= 0)
             s.FigureColours[c.figureColour] = c.figureColourValue;
-        *reference = s;
-
-        drawEnemy(s, 3);
-        drawEnemyChecked(*reference, 3);
-        EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
+        // Enemy 3's own colour has a high word of two bytes; every colour of enemy 2 and of the
+        // robot paints one byte, unless the case changes a figure colour to one that does not.
+        for (const int n : {3, 2, int{GameState::ROBOT}}) {
+            SCOPED_TRACE(n);
+            placeEnemy(n, c.x, c.y, c.depth, c.scale);
+            *reference = s;
+            drawEnemy(s, n);
+            drawEnemyChecked(*reference, n);
+            EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
+            s.Enemy[n].health = 0;
+        }
         if (c.figureColour >= 0)
             s.FigureColours[c.figureColour] = keptColour;
     }

@@ -306,6 +306,92 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
     EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), before);
 }
 
+// Runs in colours of one byte, painted as rectangles of bytes, leave the words fillColumnRunsProven
+// leaves: every width up to 20 from either pixel of a word, the screen's edge columns, rows to be
+// clamped at either end, empty runs, both pixels, and runs sharing a colour.
+TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
+{
+    std::vector<int> firsts, lasts, tops, bottoms, indices;
+    const auto add = [&](int first, int last, int top, int bottom) {
+        firsts.push_back(first);
+        lasts.push_back(last);
+        tops.push_back(top);
+        bottoms.push_back(bottom);
+        indices.push_back(static_cast<int>(indices.size() % 3));
+    };
+    // Runs across the whole screen first, so that the later ones' edges show.
+    add(0, 319, -40, 9);
+    add(0, 319, 185, 300);
+    for (int width = 1; width <= 20; ++width) {
+        add(40, 40 + width - 1, 10 + width, 30 + 3 * width);
+        add(101, 101 + width - 1, 60 - width, 60);
+    }
+    add(0, 0, 3, 9);
+    add(0, 5, 190, 250);
+    add(319, 319, 8, 8);
+    add(314, 319, 191, 191);
+    add(200, 210, 50, 49);
+    add(211, 210, 50, 60);
+    add(150, 160, 192, 200);
+    add(150, 160, 0, 7);
+    add(7, 9, 100, 101);
+    const int colours[] = {200, 17, 128};
+    unsigned char bytes[3];
+    const int count = static_cast<int>(firsts.size());
+    for (const int16_t both : {0, 1}) {
+        const auto start = [&] {
+            for (int k = 0; k < 160 * 200; ++k)
+                state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+            state->spanBothPixels = both;
+        };
+        std::vector<int> runColours;
+        for (const int index : indices)
+            runColours.push_back(colours[index]);
+        start();
+        fillColumnRunsProven(
+            *state, count, firsts.data(), lasts.data(), tops.data(), bottoms.data(), runColours.data());
+        const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
+
+        start();
+        ASSERT_TRUE(coloursPaintOneByte(*state, 3, colours, bytes));
+        fillByteRunsProven(
+            *state, count, firsts.data(), lasts.data(), tops.data(), bottoms.data(), indices.data(), bytes);
+        EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), expected)
+            << "both pixels " << both;
+    }
+}
+
+// A colour paints one byte where its pair word is that byte twice and, unless both pixels of a
+// word take the pair, its high word is that byte alone; one colour that does not is enough.
+TEST_F(FrameBufferTest, ColoursPaintOneByteOnlyWhereEveryOneDoes)
+{
+    struct Case {
+        int16_t highWord, pairWord;  // of colour 17
+        int16_t spanBothPixels;
+        bool oneByte;
+    };
+    const Case cases[] = {
+        {0x1100, 0x1111, 0, true},
+        {0x1100, 0x1111, 1, true},
+        {0x1101, 0x1111, 0, false},
+        {0x1101, 0x1111, 1, true},
+        {0x1100, 0x1112, 0, false},
+        {0x1100, 0x1211, 1, false},
+    };
+    const int colours[] = {200, 17, 0};
+    for (const Case& c : cases) {
+        state->ColourHighWord[17] = c.highWord;
+        state->ColourPairWord[17] = c.pairWord;
+        state->spanBothPixels = c.spanBothPixels;
+        unsigned char bytes[3] = {};
+        EXPECT_EQ(coloursPaintOneByte(*state, 3, colours, bytes), c.oneByte)
+            << std::hex << c.highWord << " " << c.pairWord << " both pixels " << c.spanBothPixels;
+        EXPECT_EQ(bytes[0], 200);
+        EXPECT_EQ(bytes[1], c.pairWord & 0xFF);
+        EXPECT_EQ(bytes[2], 0);
+    }
+}
+
 // As fillColumn, a column off the screen is an error once the rows are clamped and not empty.
 TEST_F(FrameBufferTest, FillColumnsOffTheScreenIsAnError)
 {
