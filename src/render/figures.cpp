@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -270,32 +271,32 @@ bool drawBoxesProven(GameState& state, const FigureExtent& extent, const BoxUnit
     // Four boxes at a time, by the same single-precision steps as one at a time: a product, a
     // sum, and the conversion in the current rounding mode. A box's first column is at least 0
     // and its last at most 319, so its ends are held to 0..320 and -1..319 before they are
-    // rounded, the same as holding them to -1..320 and the rounded columns to the screen.
+    // rounded, the same as holding them to -1..320 and the rounded columns to the screen. Its
+    // top is held to at least 8 and its bottom to at most 191, the view's rows, the same way:
+    // rounding does not decrease and leaves 8 and 191 as they are, so holding before it gives the
+    // rows holding after it would.
     constexpr std::size_t PADDED = BoxUnits<N>::PADDED;
     // Every entry is stored by the groups below before it is read.
     alignas(16) std::array<int, PADDED> tops, bottoms, firsts, lasts;
     const __m128 xs = _mm_set1_ps(x), ys = _mm_set1_ps(y), scales = _mm_set1_ps(scale);
-    const auto rows = [&](const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded, std::size_t k) {
-        const __m128 end = _mm_add_ps(ys, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rounded.data() + k), _mm_cvtps_epi32(end));
-    };
-    const auto columns = [&](const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded, std::size_t k,
-                             float least, float greatest) {
-        const __m128 end = _mm_add_ps(xs, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
+    constexpr float NO_BOUND = std::numeric_limits<float>::infinity();
+    const auto ends = [&](__m128 placement, const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded,
+                          std::size_t k, float least, float greatest) {
+        const __m128 end = _mm_add_ps(placement, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
         const __m128 held = _mm_min_ps(_mm_max_ps(end, _mm_set1_ps(least)), _mm_set1_ps(greatest));
         _mm_store_si128(reinterpret_cast<__m128i*>(rounded.data() + k), _mm_cvtps_epi32(held));
     };
     for (std::size_t k = 0; k < PADDED; k += 4) {
-        rows(units.y1, tops, k);
-        rows(units.y2, bottoms, k);
-        columns(units.x1, firsts, k, 0.0f, 320.0f);
-        columns(units.x2, lasts, k, -1.0f, 319.0f);
+        ends(ys, units.y1, tops, k, 8.0f, NO_BOUND);
+        ends(ys, units.y2, bottoms, k, -NO_BOUND, 191.0f);
+        ends(xs, units.x1, firsts, k, 0.0f, 320.0f);
+        ends(xs, units.x2, lasts, k, -1.0f, 319.0f);
     }
 #else
     std::array<int, N> tops, bottoms, firsts, lasts;
     for (std::size_t k = 0; k < N; ++k) {
-        tops[k] = roundProven(y + units.y1[k] * scale);
-        bottoms[k] = roundProven(y + units.y2[k] * scale);
+        tops[k] = std::max(roundProven(y + units.y1[k] * scale), 8);
+        bottoms[k] = std::min(roundProven(y + units.y2[k] * scale), 191);
         firsts[k] = std::max(boxColumn(x + units.x1[k] * scale), 0);
         lasts[k] = std::min(boxColumn(x + units.x2[k] * scale), SCREEN_LAST_COLUMN);
     }

@@ -107,7 +107,7 @@ void fillByteRun(unsigned char* first, int width, unsigned char value)
 // `first`, all set to value. A row of 2 to 16 bytes is two stores of 2, 4 or 8 bytes, one at
 // its start and one at its end, overlapping where the row is shorter than both; a wider row is
 // 8 bytes at a time and then its last 8.
-void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
+[[gnu::always_inline]] inline void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
 {
     unsigned char* const end = first + rows * BYTES_PER_ROW;
     unsigned char* const lastRow = end - BYTES_PER_ROW;
@@ -276,8 +276,8 @@ void fillByteRunsProven(GameState& state, int count, const int* firstColumns, co
     const int lastBit = both ? 1 : 0;
     auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
     for (int k = 0; k < count; ++k) {
-        const int rowTop = std::max(rowTops[k], 8);
-        const int rowBottom = std::min(rowBottoms[k], 191);
+        const int rowTop = rowTops[k];
+        const int rowBottom = rowBottoms[k];
         if (rowTop > rowBottom || firstColumns[k] > lastColumns[k])
             continue;
         const int firstByte = firstColumns[k] & firstMask;

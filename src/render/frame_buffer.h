@@ -29,7 +29,8 @@ void fillColumnRunsProven(GameState& state, int count, const int* firstColumns, 
 // word as it is; bytes[k] is set to colour k's byte in any case.
 bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes);
 // fillColumnRunsProven for runs whose colours all paint one byte (coloursPaintOneByte), run k's
-// byte bytes[byteIndices[k]]: the same words.
+// byte bytes[byteIndices[k]], and whose rows the caller has already held to 8..191: the same
+// words.
 void fillByteRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
     const int* rowTops, const int* rowBottoms, const int* byteIndices, const unsigned char* bytes);
 // The two pixels of word column wordColumn (0 to 159): the left one from leftTop to leftBottom,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -307,8 +308,9 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
 }
 
 // Runs in colours of one byte, painted as rectangles of bytes, leave the words fillColumnRunsProven
-// leaves: every width up to 20 from either pixel of a word, the screen's edge columns, rows to be
-// clamped at either end, empty runs, both pixels, and runs sharing a colour.
+// leaves: every width up to 20 from either pixel of a word, the screen's edge columns, rows held
+// at either end (by the caller, for the runs of bytes), empty runs, both pixels, and runs sharing
+// a colour.
 TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
 {
     std::vector<int> firsts, lasts, tops, bottoms, indices;
@@ -354,8 +356,13 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
 
         start();
         ASSERT_TRUE(coloursPaintOneByte(*state, 3, colours, bytes));
+        std::vector<int> heldTops, heldBottoms;
+        for (int k = 0; k < count; ++k) {
+            heldTops.push_back(std::max(tops[static_cast<std::size_t>(k)], 8));
+            heldBottoms.push_back(std::min(bottoms[static_cast<std::size_t>(k)], 191));
+        }
         fillByteRunsProven(
-            *state, count, firsts.data(), lasts.data(), tops.data(), bottoms.data(), indices.data(), bytes);
+            *state, count, firsts.data(), lasts.data(), heldTops.data(), heldBottoms.data(), indices.data(), bytes);
         EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), expected)
             << "both pixels " << both;
     }
