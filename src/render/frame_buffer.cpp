@@ -80,6 +80,16 @@ unsigned char colourByte(const GameState& state, int colour)
     return static_cast<unsigned char>(state.ColourPairWord.data()[colour] & 0x00FF);
 }
 
+// Sixteen copies of a byte, stored in one go where the machine has 16-byte stores.
+struct SixteenBytes {
+    uint64_t low, high;
+};
+SixteenBytes sixteenOf(unsigned char value)
+{
+    const uint64_t eight = value * 0x0101010101010101ull;
+    return {eight, eight};
+}
+
 // `width` bytes (at least one) from `first` set to value, as fillBytes sets one row.
 void fillByteRun(unsigned char* first, int width, unsigned char value)
 {
@@ -96,17 +106,21 @@ void fillByteRun(unsigned char* first, int width, unsigned char value)
     } else if (width <= 16) {
         fill(value * 0x0101010101010101ull);
     } else {
-        const uint64_t pattern = value * 0x0101010101010101ull;
-        for (int k = 0; k < width - 8; k += 8)
+        const SixteenBytes pattern = sixteenOf(value);
+        if (width <= 32) {
+            fill(pattern);
+            return;
+        }
+        for (int k = 0; k < width - 16; k += 16)
             std::memcpy(first + k, &pattern, sizeof pattern);
-        std::memcpy(first + width - 8, &pattern, sizeof pattern);
+        std::memcpy(first + width - 16, &pattern, sizeof pattern);
     }
 }
 
 // A rectangle of bytes, `width` (at least one) across and `rows` (at least one) down from
-// `first`, all set to value. A row of 2 to 16 bytes is two stores of 2, 4 or 8 bytes, one at
+// `first`, all set to value. A row of 2 to 32 bytes is two stores of 2, 4, 8 or 16 bytes, one at
 // its start and one at its end, overlapping where the row is shorter than both; a wider row is
-// 8 bytes at a time and then its last 8.
+// 16 bytes at a time and then its last 16.
 [[gnu::always_inline]] inline void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
 {
     unsigned char* const end = first + rows * BYTES_PER_ROW;
@@ -138,16 +152,18 @@ void fillByteRun(unsigned char* first, int width, unsigned char value)
         fill(static_cast<uint16_t>(value * 0x0101u));
     } else if (width <= 8) {
         fill(static_cast<uint32_t>(value * 0x01010101u));
+    } else if (width <= 16) {
+        fill(value * 0x0101010101010101ull);
     } else {
-        const uint64_t pattern = value * 0x0101010101010101ull;
-        if (width <= 16) {
+        const SixteenBytes pattern = sixteenOf(value);
+        if (width <= 32) {
             fill(pattern);
             return;
         }
         for (unsigned char* row = first; row != end; row += BYTES_PER_ROW) {
-            for (int k = 0; k < width - 8; k += 8)
+            for (int k = 0; k < width - 16; k += 16)
                 std::memcpy(row + k, &pattern, sizeof pattern);
-            std::memcpy(row + width - 8, &pattern, sizeof pattern);
+            std::memcpy(row + width - 16, &pattern, sizeof pattern);
         }
     }
 }

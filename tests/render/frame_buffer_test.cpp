@@ -252,9 +252,9 @@ TEST_F(FrameBufferTest, PixelPairLeavesTheWordsOfItsTwoColumns)
 }
 
 // Symmetric columns painted row by row leave the words fillColumn on each column leaves: one
-// column, all the same height (a rectangle), steps of one and of many rows, half heights of 0,
-// rows to be clamped, the screen's edge columns, both pixels; a colour that is not one byte
-// paints nothing and says so.
+// column, all the same height (a rectangle, also 17 to 33 bytes wide), steps of one and of many
+// rows, half heights of 0, rows to be clamped, the screen's edge columns, both pixels; a colour
+// that is not one byte paints nothing and says so.
 TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
 {
     struct Case {
@@ -269,6 +269,10 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
         {101, 100, {8, 8, 7, 5, 2, 0}, 0},
         {100, 50, {30, 29, 29, 10, 10, 9, 0, 0}, 0},
         {160, 100, std::vector<int>(160, 120), 0},
+        {120, 100, std::vector<int>(9, 12), 0},
+        {121, 100, std::vector<int>(16, 12), 0},
+        {120, 100, std::vector<int>(17, 12), 0},
+        {121, 100, std::vector<int>(17, 12), 1},
         {150, 20, {40, 35, 20, 5, 1}, 0},
         {150, 185, {40, 35, 20, 5, 1}, 0},
         {3, 100, {6, 5, 3, 1}, 0},
@@ -308,7 +312,7 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
 }
 
 // Runs in colours of one byte, painted as rectangles of bytes, leave the words fillColumnRunsProven
-// leaves: every width up to 20 from either pixel of a word, the screen's edge columns, rows held
+// leaves: every width up to 45 from either pixel of a word, the screen's edge columns, rows held
 // at either end (by the caller, for the runs of bytes), empty runs, both pixels, and runs sharing
 // a colour.
 TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
@@ -324,9 +328,11 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
     // Runs across the whole screen first, so that the later ones' edges show.
     add(0, 319, -40, 9);
     add(0, 319, 185, 300);
-    for (int width = 1; width <= 20; ++width) {
-        add(40, 40 + width - 1, 10 + width, 30 + 3 * width);
-        add(101, 101 + width - 1, 60 - width, 60);
+    // Each width on rows of its own, from an even and from an odd column.
+    for (int width = 1; width <= 45; ++width) {
+        const int top = 8 + 4 * (width - 1);
+        add(40, 40 + width - 1, top, top + 1);
+        add(101, 101 + width - 1, top + 1, top + 2);
     }
     add(0, 0, 3, 9);
     add(0, 5, 190, 250);
