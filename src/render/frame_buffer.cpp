@@ -91,7 +91,7 @@ SixteenBytes sixteenOf(unsigned char value)
 }
 
 // `width` bytes (at least one) from `first` set to value, as fillBytes sets one row.
-void fillByteRun(unsigned char* first, int width, unsigned char value)
+[[gnu::always_inline]] inline void fillByteRun(unsigned char* first, int width, unsigned char value)
 {
     const auto fill = [&](auto pattern) {
         std::memcpy(first, &pattern, sizeof pattern);
@@ -361,21 +361,25 @@ bool fillSymmetricColumnsProven(
     const bool both = state.spanBothPixels != 0;
     const unsigned char byte = colourByte(state, colour);
     auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
-    const auto paintRow = [&](int row, int first, int last) {
-        if (row < 8 || row > 191)
-            return;
-        const int firstByte = both ? first & ~1 : first;
-        const int lastByte = both ? last | 1 : last;
-        fillByteRun(frame + row * BYTES_PER_ROW + firstByte, lastByte - firstByte + 1, byte);
-    };
+    // Row centreRow - d is in the view, 8..191, for d from centreRow - 191 to centreRow - 8, and
+    // row centreRow + d for d from 8 - centreRow to 191 - centreRow (d = 0 being the row above's),
+    // so each k's rows are cut to those ranges once and painted unchecked.
+    const int aboveLeast = centreRow - 191, aboveMost = centreRow - 8;
+    const int belowLeast = std::max(8 - centreRow, 1), belowMost = 191 - centreRow;
     int reached = -1;  // the half height of the column just outside k
     for (int k = count - 1; k >= 0; --k) {
-        for (int d = reached + 1; d <= halfHeights[k]; ++d) {
-            paintRow(centreRow - d, centreColumn - k, centreColumn + k);
-            if (d != 0)
-                paintRow(centreRow + d, centreColumn - k, centreColumn + k);
-        }
-        reached = std::max(reached, halfHeights[k]);
+        if (halfHeights[k] <= reached)
+            continue;  // no rows past the next column out's
+        const int first = both ? (centreColumn - k) & ~1 : centreColumn - k;
+        const int last = both ? (centreColumn + k) | 1 : centreColumn + k;
+        const int width = last - first + 1;
+        unsigned char* const centre = frame + centreRow * BYTES_PER_ROW + first;
+        const int nearest = reached + 1, furthest = halfHeights[k];
+        for (int d = std::max(nearest, aboveLeast); d <= std::min(furthest, aboveMost); ++d)
+            fillByteRun(centre - d * BYTES_PER_ROW, width, byte);
+        for (int d = std::max(nearest, belowLeast); d <= std::min(furthest, belowMost); ++d)
+            fillByteRun(centre + d * BYTES_PER_ROW, width, byte);
+        reached = furthest;
     }
     return true;
 }
