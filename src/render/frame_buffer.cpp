@@ -211,12 +211,18 @@ void paintColumns(GameState& state, int firstColumn, int lastColumn, int rowTop,
 
 bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes)
 {
-    bool all = true;
+    // paintsOneByte for each colour, its two tests as bits that differ, gathered without a branch:
+    // the pair's two bytes, and (where only one pixel of a word is painted) the high word against
+    // the pair's high byte.
+    const unsigned highMask = state.spanBothPixels != 0 ? 0u : 0xFFFFu;
+    unsigned differ = 0;
     for (int k = 0; k < count; ++k) {
-        all = paintsOneByte(state, colours[k]) && all;
-        bytes[k] = colourByte(state, colours[k]);
+        const unsigned high = wordPattern(state.ColourHighWord.data()[colours[k]]);
+        const unsigned pair = wordPattern(state.ColourPairWord.data()[colours[k]]);
+        differ |= ((pair >> 8) ^ (pair & 0x00FFu)) | ((high ^ (pair & 0xFF00u)) & highMask);
+        bytes[k] = static_cast<unsigned char>(pair & 0x00FFu);
     }
-    return all;
+    return std::endian::native == std::endian::little && differ == 0;
 }
 
 void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowBottom, int16_t colour)
