@@ -418,10 +418,27 @@ void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t
         // Every column is painted, and those at the same distance from the centre have the same
         // half height, which does not grow with the distance. Both ends are on the screen, so the
         // radius is at most 160.
-        // Only the first `radius` entries are stored, and only they are read.
-        std::array<int, 160> halfHeights;
+        // Only the first `radius` entries are read.
+        alignas(16) std::array<int, 160> halfHeights;
+#if defined(__SSE2__)
+        // Four columns at a time by ballHalfHeight's own single-precision steps (the square root
+        // and the quotient rounded as the scalar ones are) and roundProven's conversion. The
+        // groups end within the 160 entries; a lane past the last column takes the last column's
+        // distance, so that every lane works on a column of the ball.
+        const __m128 height = _mm_set1_ps(0.8f * realRadius), square = _mm_set1_ps(realRadius * realRadius);
+        const __m128 one = _mm_set1_ps(1.0f), lastDistance = _mm_set1_ps(static_cast<float>(ballRadius - 1));
+        __m128 distance = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+        for (int k = 0; k < ballRadius; k += 4) {
+            const __m128 dx = _mm_min_ps(distance, lastDistance);
+            const __m128 root = _mm_sqrt_ps(_mm_sub_ps(one, _mm_div_ps(_mm_mul_ps(dx, dx), square)));
+            _mm_store_si128(
+                reinterpret_cast<__m128i*>(halfHeights.data() + k), _mm_cvtps_epi32(_mm_mul_ps(height, root)));
+            distance = _mm_add_ps(distance, _mm_set1_ps(4.0f));
+        }
+#else
         for (int k = 0; k < ballRadius; ++k)
             halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(centre, realRadius, centre + k));
+#endif
         if (fillSymmetricColumnsProven(state, centre, centreRow, halfHeights.data(), ballRadius, colour))
             return;
     }

@@ -427,6 +427,19 @@ TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
         EXPECT_EQ(provenRaised, checkedRaised);
         EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
     }
+
+    // Every radius of a ball of one byte with both ends on the screen, its half heights worked out
+    // a few columns at a time: the same column heights as one at a time.
+    s.spanBothPixels = 0;
+    s.DepthBuffer.fill(FAR_WALL);
+    for (int16_t radius = 1; radius <= 160; ++radius) {
+        SCOPED_TRACE(radius);
+        s.FrameBuffer.fill(0);
+        *reference = s;
+        drawBall(s, 160, 100, radius, 6, 3.0f);
+        drawBallChecked(*reference, 160, 100, radius, 6, 3.0f);
+        EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
+    }
 }
 
 // A health pack is proven as an enemy is: it must leave every word its checked boxes leave, on
