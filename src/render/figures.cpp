@@ -140,6 +140,27 @@ int roundProven(float value)
 // The end must not be NaN; infinite ends are held too.
 int boxColumn(float end) { return roundProven(std::clamp(end, -1.0f, 320.0f)); }
 
+// Whether columns first to last (within 0 to 319; none where first > last) are all in front of
+// the wall at depth: four at a time where the machine compares four reals at once (a comparison
+// with a NaN fails there as it does one at a time), the rest one at a time.
+bool inFrontOfWalls(const GameState& state, int first, int last, float depth)
+{
+    const float* wallDepth = state.DepthBuffer.data();
+    int c = first;
+#if defined(__SSE2__)
+    const __m128 figure = _mm_set1_ps(depth);
+    for (; c + 3 <= last; c += 4) {
+        if (_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(wallDepth + c), figure)) != 0xF)
+            return false;
+    }
+#endif
+    for (; c <= last; ++c) {
+        if (!(wallDepth[c] > depth))
+            return false;
+    }
+    return true;
+}
+
 // A figure's box units laid out by kind, four boxes to a group (the last group filled out with
 // boxes of 0 units, never painted), so that four boxes' ends are worked out at once.
 template <std::size_t N>
@@ -261,11 +282,8 @@ bool drawBoxesProven(GameState& state, const FigureExtent& extent, const BoxUnit
     const int rightEnd = boxColumn(x + extent.right * scale);
     const int firstOnScreen = std::max(std::min(leftEnd, rightEnd), 0);
     const int lastOnScreen = std::min(std::max(leftEnd, rightEnd), SCREEN_LAST_COLUMN);
-    const float* wallDepth = state.DepthBuffer.data();
-    for (int c = firstOnScreen; c <= lastOnScreen; ++c) {
-        if (!(wallDepth[c] > depth))
-            return false;
-    }
+    if (!inFrontOfWalls(state, firstOnScreen, lastOnScreen, depth))
+        return false;
 
 #if defined(__SSE2__)
     // Four boxes at a time, by the same single-precision steps as one at a time: a product, a
