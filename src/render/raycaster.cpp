@@ -68,6 +68,33 @@ int bitsOfAny(const int16_t* values, int count)
     return static_cast<int>(bits & 0xFFFF);
 }
 
+// Whether every column's ray angle, ColumnAngle[i] + viewAngle + 1800, lies in 0 to 3599: then
+// no sum leaves 16 bits and its remainder by 1800 is the sum, less 1800 from 1800 on. The least
+// and the greatest entry are found eight entries at a time.
+bool rayAnglesInRange(const GameState& state, int16_t viewAngle)
+{
+    using ShortLanes = int16_t __attribute__((vector_size(16)));
+    constexpr int COLUMNS = decltype(state.ColumnAngle)::size;
+    static_assert(COLUMNS % 8 == 0);
+    const int16_t* angles = state.ColumnAngle.data();
+    ShortLanes least;
+    std::memcpy(&least, angles, sizeof least);
+    ShortLanes greatest = least;
+    for (int k = 8; k < COLUMNS; k += 8) {
+        ShortLanes group;
+        std::memcpy(&group, angles + k, sizeof group);
+        least = group < least ? group : least;
+        greatest = group > greatest ? group : greatest;
+    }
+    int low = least[0];
+    int high = greatest[0];
+    for (int lane = 1; lane < 8; ++lane) {
+        low = std::min<int>(low, least[lane]);
+        high = std::max<int>(high, greatest[lane]);
+    }
+    return low + viewAngle + 1800 >= 0 && high + viewAngle + 1800 < 3600;
+}
+
 constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
 static_assert(MAP_CELLS % 8 == 0 && TEXELS % 8 == 0);
 
@@ -669,9 +696,16 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     int16_t previousTextureColumn = 0;
     FloorCell floorCell;
 
+    const bool anglesInRange = rayAnglesInRange(state, viewAngle);
+    const int16_t* columnAngles = state.ColumnAngle.data();
     for (int i = 0; i < 320; ++i) {
-        rayAngle = guardedValue(
-            state, rayAngle, [&] { return modulo(toInt16(state.ColumnAngle[i] + viewAngle + 1800), 1800); });
+        if (anglesInRange) {
+            const int sum = columnAngles[i] + viewAngle + 1800;
+            rayAngle = sum >= 1800 ? sum - 1800 : sum;
+        } else {
+            rayAngle = guardedValue(
+                state, rayAngle, [&] { return modulo(toInt16(state.ColumnAngle[i] + viewAngle + 1800), 1800); });
+        }
         const int wordColumn = i / 2;
         if (i % 2 == 0) {
             if (eyeInside && rayStepsShort(state, rayAngle))

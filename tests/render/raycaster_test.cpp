@@ -149,6 +149,30 @@ TEST_F(RaycasterTest, CheckedRaysDrawWhatTheUncheckedOnesDo)
     }
 }
 
+// Where every column's angle, ColumnAngle[i] + viewAngle + 1800, lies in 0 to 3599, the ray angle
+// is that sum less 1800 from 1800 on; elsewhere the checked remainder is taken. The same view
+// angle a turn or two further on (1800 or 3600 more) takes the checked path and must draw the very
+// same view: from the lowest view angle of the plain path to the highest and just past it.
+TEST_F(RaycasterTest, RayAnglesOfThePlainPathAreTheCheckedRemainders)
+{
+    for (const auto& [x, y] : {std::pair{20, 27}, std::pair{24, 12}, std::pair{12, 18}, std::pair{4, 13}})
+        state->WorldMap(x, y) = 1;
+    const auto [lowest, highest] = std::minmax_element(state->ColumnAngle.data(), state->ColumnAngle.data() + 320);
+    const int least = *lowest;
+    const int greatest = *highest;
+    for (const int viewAngle : {-1800 - least, -1799 - least, -greatest, 0, 900, 1799 - greatest, 1800 - greatest}) {
+        std::vector<std::pair<std::vector<uint16_t>, std::vector<float>>> views;
+        for (const int turns : {0, 1, 2}) {
+            state->FrameBuffer.fill(UNTOUCHED);
+            render(10.5f, 15.25f, static_cast<int16_t>(viewAngle + 1800 * turns));
+            views.emplace_back(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()),
+                std::vector<float>(state->DepthBuffer.begin(), state->DepthBuffer.end()));
+        }
+        EXPECT_EQ(views[1], views[0]) << "view angle " << viewAngle;
+        EXPECT_EQ(views[2], views[0]) << "view angle " << viewAngle;
+    }
+}
+
 // The plain floor loop draws the rows next to the horizon (j below 24) from each row's own cell
 // and the rest in runs of one cell, each run's end worked out by a division; the checked loop
 // finds every row's cell. A floor colour that is no colour, under the middle of a block of walls
