@@ -599,6 +599,28 @@ void drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& e
 // Runs of neighbouring word columns at least this wide are painted a row at a time.
 constexpr int PLAIN_BAND_WIDTH = 12;
 
+// Paints rows [0, rows) of `count` neighbouring words from `to` on, count at least eight, with
+// the words of `from`: eight words at a time, kept in a register over all the rows, the last eight
+// from count - 8 on, where count is no multiple of eight over some already painted, with the same
+// words.
+constexpr int BAND_LANES = 8;
+static_assert(PLAIN_BAND_WIDTH >= BAND_LANES);
+void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int rows)
+{
+    using WordLanes = uint16_t __attribute__((vector_size(BAND_LANES * sizeof(uint16_t))));
+    const auto paintLanes = [&](std::ptrdiff_t k) {
+        WordLanes words;
+        std::memcpy(&words, from + k, sizeof words);
+        uint16_t* word = to + k;
+#pragma GCC unroll 4
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(word + static_cast<std::ptrdiff_t>(row) * WORDS_PER_ROW, &words, sizeof words);
+    };
+    for (std::ptrdiff_t k = 0; k + BAND_LANES < count; k += BAND_LANES)
+        paintLanes(k);
+    paintLanes(count - BAND_LANES);
+}
+
 // Plain-colour walls, painted when the call ends, however it ends. Nothing else of the call writes
 // a wall's rows (its floor and ceiling rows lie above and below them), so the order does not
 // show. Each wall spans rows around the middle of the view, 99 and 100 included, so a run of
@@ -649,9 +671,8 @@ private:
             bandFirst = std::max<int>(bandFirst, first_[k]);
             bandLast = std::min<int>(bandLast, last_[k]);
         }
-        const auto bytes = static_cast<std::size_t>(end - start) * sizeof(uint16_t);
-        for (int row = bandFirst; row <= bandLast; ++row)
-            std::memcpy(buffer + row * WORDS_PER_ROW + start, &words_[static_cast<std::size_t>(start)], bytes);
+        paintBand(buffer + bandFirst * WORDS_PER_ROW + start, &words_[static_cast<std::size_t>(start)], end - start,
+            bandLast + 1 - bandFirst);
         for (int c = start; c < end; ++c) {
             const auto k = static_cast<std::size_t>(c);
             fillRows(buffer + first_[k] * WORDS_PER_ROW + c, bandFirst - first_[k], words_[k]);

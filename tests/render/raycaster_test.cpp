@@ -342,6 +342,39 @@ TEST_F(RaycasterTest, PlainWallsCoverExactlyTheirOwnRows)
     }
 }
 
+// The colour-cycling wall gives every word column its own word: the rows all of a wide run
+// cover, painted eight columns at a time, and each column's rows beyond them show the column's
+// own word, in runs from 69 columns wide to the whole view, most of them no multiple of eight.
+TEST_F(RaycasterTest, WideRunsOfPlainWallsShowEachColumnsOwnWord)
+{
+    for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
+        state->WorldMap(25, y) = 17;
+    for (int y = 1; y <= 12; ++y)
+        state->WorldMap(24, y) = BORDER;
+    struct View {
+        float x, y;
+        int16_t angle;
+    };
+    for (const View view : {View{17.5f, 15.5f, 0}, View{22.3f, 18.7f, 1690}, View{24.2f, 15.5f, 30},
+             View{24.9f, 20.1f, 1780}, View{23.1f, 13.2f, 60}, View{21.0f, 16.0f, 1760}, View{24.6f, 14.0f, 0}}) {
+        state->FrameBuffer.fill(UNTOUCHED);
+        render(view.x, view.y, view.angle);
+        int walls = 0;
+        for (int c = 0; c < 160; ++c) {
+            const double height = std::nearbyint(state->ColumnFactor[2 * c + 1] / state->DepthBuffer[2 * c + 1]);
+            const uint16_t own = word(c, 100);
+            if (height < 1 || own == pair(BORDER) || lowByte(own) != highByte(own))
+                continue;
+            ++walls;
+            const int first = std::max(100 - static_cast<int>(height), 8);
+            const int last = std::min(99 + static_cast<int>(height), 191);
+            for (int r = first; r <= last; ++r)
+                EXPECT_EQ(word(c, r), own) << "angle " << view.angle << ", word " << c << ", row " << r;
+        }
+        EXPECT_GT(walls, 12) << "angle " << view.angle;
+    }
+}
+
 TEST_F(RaycasterTest, CyclingWallColourRunsWithThePositionAndTheClock)
 {
     state->WorldMap(20, 27) = 17;
