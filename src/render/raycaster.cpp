@@ -133,6 +133,19 @@ inline bool texelColumnProven(const GameState& state, TableProof& proof, int tex
     return known == 1;
 }
 
+// From 2^23 on every single is a whole number: below it, textureColumnAt cannot fail.
+constexpr float WHOLE_SINGLES = 8388608.0f;
+
+// textureColumnAt for 0 <= along < 2^23. There the truncation is the floor, exact as a single,
+// and the fraction, exact too, lies in [0, 1): times 63.9 it is below 64, so its column is 0 to 63
+// and the flip stays in 16 bits.
+int16_t provenTextureColumn(float along, bool flipped)
+{
+    const float fraction = along - static_cast<float>(static_cast<int32_t>(along));
+    const auto column = static_cast<int16_t>(static_cast<int32_t>(fraction * 63.9f));
+    return flipped ? static_cast<int16_t>(63 - column) : column;
+}
+
 // The eye of this call.
 struct Eye {
     float x = 0, y = 0;
@@ -694,6 +707,14 @@ private:
 
 }  // namespace
 
+int16_t textureColumnAt(float along, bool flipped)
+{
+    if (along >= 0.0f && along < WHOLE_SINGLES)
+        return provenTextureColumn(along, flipped);
+    const int16_t column = floorToInt16((along - std::floor(along)) * 63.9f);
+    return flipped ? toInt16(63 - column) : column;
+}
+
 void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
 {
     Eye eye;
@@ -744,11 +765,12 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
         const float depth = yFace ? (static_cast<float>(hit.cellY) + hit.lineOffsetY) / sine
                                   : (static_cast<float>(hit.cellX) + hit.lineOffsetX) / cosine;
         const float along = yFace ? depth * cosine + x : depth * sine + y;
-        textureColumn = guardedValue(state, textureColumn, [&] {
-            const int16_t column = floorToInt16((along - std::floor(along)) * 63.9f);
-            const bool flipped = yFace ? hit.backwardY == 0 : hit.backwardX == 1;
-            return flipped ? toInt16(63 - column) : column;
-        });
+        const bool flipped = yFace ? hit.backwardY == 0 : hit.backwardX == 1;
+        // From 0 to below 2^23 the column cannot fail: no trap is needed.
+        if (along >= 0.0f && along < WHOLE_SINGLES)
+            textureColumn = provenTextureColumn(along, flipped);
+        else
+            textureColumn = guardedValue(state, textureColumn, [&] { return textureColumnAt(along, flipped); });
         state.DepthBuffer[i] = depth;
 
         if (i % 2 == 1) {

@@ -1,6 +1,7 @@
 #include "render/raycaster.h"
 
 #include "core/game_state.h"
+#include "core/numbers.h"
 #include "render/trig_tables.h"
 #include "support/headless_machine.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -171,6 +173,30 @@ TEST_F(RaycasterTest, RayAnglesOfThePlainPathAreTheCheckedRemainders)
         EXPECT_EQ(views[1], views[0]) << "view angle " << viewAngle;
         EXPECT_EQ(views[2], views[0]) << "view angle " << viewAngle;
     }
+}
+
+// The texture column is the fraction of `along` times 63.9, rounded down, taken from 63 where
+// flipped. From 0 to below 2^23 it is worked out by truncation: it must agree with the floor there,
+// at the edges of each cell and of that range, and beyond it the floor's checks still raise.
+TEST(TextureColumn, IsTheFloorOfTheFractionTimes639)
+{
+    const auto checked = [](float along, bool flipped) -> int {
+        const int column = static_cast<int>(std::floor((along - std::floor(along)) * 63.9f));
+        return flipped ? 63 - column : column;
+    };
+    const float belowWhole = std::nextafter(8388608.0f, 0.0f);
+    for (const float along : {0.0f, -0.0f, 1e-30f, std::nextafter(1.0f, 0.0f), 1.0f, 0.5f, 0.015625f, 0.0156249f,
+             std::nextafter(27.0f, 0.0f), 27.0f, 27.000002f, 59.99999f, 1000000.5f, std::nextafter(belowWhole, 0.0f),
+             belowWhole, 8388608.0f, 1e20f, -1e-30f, -0.25f, std::nextafter(-1.0f, 0.0f), -1.0f, -30.75f, -1e20f}) {
+        for (const bool flipped : {false, true}) {
+            const int column = textureColumnAt(along, flipped);
+            EXPECT_EQ(column, checked(along, flipped)) << along << (flipped ? " flipped" : "");
+            EXPECT_TRUE(column >= 0 && column <= 63) << along;
+        }
+    }
+    for (const float along : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity()})
+        EXPECT_THROW(textureColumnAt(along, false), RunError) << along;
 }
 
 // The plain floor loop draws the rows next to the horizon (j below 24) from each row's own cell
