@@ -197,8 +197,9 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
     const int16_t signY = sign(stepY);
 
     Hit hit;
-    hit.backwardX = toInt16((1 - signX) / 2);
-    hit.backwardY = toInt16((1 - signY) / 2);
+    // (1 - sign) / 2: 1 for a sign of -1, 0 for 0 and 1.
+    hit.backwardX = static_cast<int16_t>(stepX < 0);
+    hit.backwardY = static_cast<int16_t>(stepY < 0);
     hit.lineOffsetX = static_cast<float>(hit.backwardX) - eye.x;
     hit.lineOffsetY = static_cast<float>(hit.backwardY) - eye.y;
 
@@ -739,7 +740,12 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     FloorCell floorCell;
 
     const bool anglesInRange = rayAnglesInRange(state, viewAngle);
+    // One entry of each a column: i runs over the entries.
     const int16_t* columnAngles = state.ColumnAngle.data();
+    float* depths = state.DepthBuffer.data();
+    const float* factors = state.ColumnFactor.data();
+    static_assert(decltype(state.ColumnAngle)::size == 320 && decltype(state.DepthBuffer)::size == 320 &&
+        decltype(state.ColumnFactor)::size == 320);
     for (int i = 0; i < 320; ++i) {
         if (anglesInRange) {
             const int sum = columnAngles[i] + viewAngle + 1800;
@@ -771,10 +777,10 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
             textureColumn = provenTextureColumn(along, flipped);
         else
             textureColumn = guardedValue(state, textureColumn, [&] { return textureColumnAt(along, flipped); });
-        state.DepthBuffer[i] = depth;
+        depths[i] = depth;
 
         if (i % 2 == 1) {
-            const float factor = state.ColumnFactor[i];
+            const float factor = factors[i];
             // A pair straddling a face's direction gives a huge negative depth and a height of 0.
             halfHeight = guardedValue(state, halfHeight, [&] { return roundToInt16(factor / depth); });
             drawFloorAndCeiling(state, proof, eye, wordColumn, halfHeight, cosine, sine, factor, floorCell);
@@ -784,10 +790,13 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
                 int16_t colour = cell;
                 // Runs 40 colours per cell along the face and 10 colours per second. Summed in
                 // double, where it is exact: in single the clock's hundreds of thousands would
-                // round the position along the face to 1/32 or 1/16 of a colour.
+                // round the position along the face to 1/32 or 1/16 of a colour. The mask leaves
+                // 0 to 255, which 16 bits hold.
                 if (cell == 17)
-                    colour = guardedValue(state, colour,
-                        [&] { return toInt16(floorToInt32(static_cast<double>(along) * 40.0 + colourClock) & 255); });
+                    colour = guardedValue(state, colour, [&] {
+                        return static_cast<int16_t>(
+                            floorToInt32(static_cast<double>(along) * 40.0 + colourClock) & 255);
+                    });
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - halfHeight, VIEW_TOP);
                 const int last = std::min(halfHeight + 99, VIEW_BOTTOM);
