@@ -626,7 +626,7 @@ void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int row
         WordLanes words;
         std::memcpy(&words, from + k, sizeof words);
         uint16_t* word = to + k;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int row = 0; row < rows; ++row)
             std::memcpy(word + static_cast<std::ptrdiff_t>(row) * WORDS_PER_ROW, &words, sizeof words);
     };
