@@ -452,22 +452,22 @@ int32_t floorPoint(int16_t eye, int16_t step, int j) { return eye + divideExactl
 
 // Whether rows nearest to FARTHEST_FLOOR_ROW can all be drawn with no statement failing. The
 // floor point moves monotonically towards the eye as j grows, and so do its whole cells: when the
-// points of the nearest and the farthest row fit in 16 bits, are not negative and lie in cells of
-// the map, so do those of every row between. With every surface colour proven for the call, no
+// points of the nearest and the farthest row lie in cells of the map (so are not negative and fit
+// in 16 bits), so do those of every row between. With every surface colour proven for the call, no
 // row can fail.
-bool floorCellsProven(const GameState& state, const Eye& eye, int16_t stepX, int16_t stepY, int nearest)
+bool floorCellsProven(const Eye& eye, int16_t stepX, int16_t stepY, int nearest)
 {
     if (nearest < 1)
         return false;  // row j = 0 divides by zero
-    for (const int j : {nearest, FARTHEST_FLOOR_ROW}) {
-        const int32_t x = floorPoint(eye.fixedX, stepX, j);
-        const int32_t y = floorPoint(eye.fixedY, stepY, j);
-        if (x < 0 || x > INT16_MAX || y < 0 || y > INT16_MAX)
-            return false;
-        if (!state.FloorMap.contains(x / 256, y / 256))
-            return false;
-    }
-    return true;
+    // A point lies in a cell of the map when 0 <= point < 256 x the map's size along its axis,
+    // which also puts it in 16 bits.
+    static_assert(256 * GameState::MAP_COLUMNS <= INT16_MAX + 1 && 256 * GameState::MAP_ROWS <= INT16_MAX + 1);
+    const auto inMap = [&](int j) {
+        const auto x = static_cast<uint32_t>(floorPoint(eye.fixedX, stepX, j));
+        const auto y = static_cast<uint32_t>(floorPoint(eye.fixedY, stepY, j));
+        return x < 256u * GameState::MAP_COLUMNS && y < 256u * GameState::MAP_ROWS;
+    };
+    return inMap(nearest) && inMap(FARTHEST_FLOOR_ROW);
 }
 
 // From this row on the floor point moves so slowly that rows share their cell in runs: they are
@@ -604,7 +604,7 @@ void drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& e
     const int nearest = halfHeight + 1;
     if (nearest > FARTHEST_FLOOR_ROW)
         return;
-    if (proof.surfaceColours && floorCellsProven(state, eye, stepX, stepY, nearest))
+    if (proof.surfaceColours && floorCellsProven(eye, stepX, stepY, nearest))
         drawProvenFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
     else
         drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
