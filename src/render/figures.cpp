@@ -460,29 +460,25 @@ void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t
         if (fillSymmetricColumnsProven(state, centre, centreRow, halfHeights.data(), ballRadius, colour))
             return;
     }
+    // A painted column's rows, and the word it lies in.
+    int wordColumn = -1;
+    const auto columnRows = [&](int column, int& top, int& bottom) {
+        if (!ballColumnPainted(state, visibleEnds, column, depth))
+            return;
+        const int halfHeight = roundProven(ballHalfHeight(centre, realRadius, column));
+        top = centreRow - halfHeight;
+        bottom = centreRow + halfHeight;
+        wordColumn = column >> 1;
+    };
     for (int column = firstColumn; column <= lastColumn;) {
         // The word of this column and, when this one is its left pixel, of the next; a pixel with
         // its top below its bottom is not painted.
-        int wordColumn = -1;
+        wordColumn = -1;
         int leftTop = 1, leftBottom = 0, rightTop = 1, rightBottom = 0;
-        if ((column & 1) == 0) {
-            if (ballColumnPainted(state, visibleEnds, column, depth)) {
-                const int halfHeight = roundProven(ballHalfHeight(centre, realRadius, column));
-                leftTop = centreRow - halfHeight;
-                leftBottom = centreRow + halfHeight;
-                wordColumn = column >> 1;
-            }
-            ++column;
-        }
-        if (column <= lastColumn) {
-            if (ballColumnPainted(state, visibleEnds, column, depth)) {
-                const int halfHeight = roundProven(ballHalfHeight(centre, realRadius, column));
-                rightTop = centreRow - halfHeight;
-                rightBottom = centreRow + halfHeight;
-                wordColumn = column >> 1;
-            }
-            ++column;
-        }
+        if ((column & 1) == 0)
+            columnRows(column++, leftTop, leftBottom);
+        if (column <= lastColumn)
+            columnRows(column++, rightTop, rightBottom);
         if (wordColumn >= 0)
             fillPixelPairProven(state, wordColumn, leftTop, leftBottom, rightTop, rightBottom, colour);
     }
