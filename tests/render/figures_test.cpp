@@ -87,6 +87,18 @@ protected:
         s.DrawList.depth[n] = depth;
     }
 
+    // For a fast path beside its checked one: every word of the buffer different, so that a word
+    // painted where it should not be shows; one wall column (-1: none) in front of the far wall.
+    void prepareCase(int wallColumn, float wallDepth, int16_t spanBothPixels)
+    {
+        for (int k = 0; k < 160 * 200; ++k)
+            s.FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        s.DepthBuffer.fill(FAR_WALL);
+        if (wallColumn >= 0)
+            s.DepthBuffer[wallColumn] = wallDepth;
+        s.spanBothPixels = spanBothPixels;
+    }
+
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
     GameState& s = *state;
 };
@@ -328,12 +340,7 @@ TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
     const auto reference = std::make_unique<GameState>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int k = 0; k < 160 * 200; ++k)
-            s.FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
-        s.DepthBuffer.fill(FAR_WALL);
-        if (c.wallColumn >= 0)
-            s.DepthBuffer[c.wallColumn] = c.wallDepth;
-        s.spanBothPixels = c.spanBothPixels;
+        prepareCase(c.wallColumn, c.wallDepth, c.spanBothPixels);
         const int16_t keptColour = c.figureColour >= 0 ? s.FigureColours[c.figureColour] : int16_t{0};
         if (c.figureColour >= 0)
             s.FigureColours[c.figureColour] = c.figureColourValue;
@@ -409,12 +416,7 @@ TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
     const auto reference = std::make_unique<GameState>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int k = 0; k < 160 * 200; ++k)
-            s.FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
-        s.DepthBuffer.fill(FAR_WALL);
-        if (c.wallColumn >= 0)
-            s.DepthBuffer[c.wallColumn] = c.wallDepth;
-        s.spanBothPixels = c.spanBothPixels;
+        prepareCase(c.wallColumn, c.wallDepth, c.spanBothPixels);
         *reference = s;
 
         bool provenRaised = false, checkedRaised = false;
@@ -475,12 +477,7 @@ TEST_F(FiguresTest, ProvenHealthPackLeavesTheWordsOfTheCheckedBoxes)
     s.errorTrapInstalled = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int k = 0; k < 160 * 200; ++k)
-            s.FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
-        s.DepthBuffer.fill(FAR_WALL);
-        if (c.wallColumn >= 0)
-            s.DepthBuffer[c.wallColumn] = c.wallDepth;
-        s.spanBothPixels = c.spanBothPixels;
+        prepareCase(c.wallColumn, c.wallDepth, c.spanBothPixels);
         s.HealthPack[1] = {.present = 1, .scale = c.scale, .screenX = c.x, .screenY = c.y, .distance = c.depth};
         *reference = s;
 

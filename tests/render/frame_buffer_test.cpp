@@ -29,6 +29,13 @@ protected:
 
     uint16_t word(int c, int r) { return state->frameWord(c, r); }
 
+    // Every word of the buffer different, so that a word painted where it should not be shows.
+    void fillWithDistinctWords()
+    {
+        for (int k = 0; k < 160 * 200; ++k)
+            state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+    }
+
     // The rows of word column c that differ from the background.
     int changedRows(int c)
     {
@@ -165,8 +172,7 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
         {11, 19, 20, 30, 0, toInt16(0xC801 - 65536)},
     };
     const auto start = [&](const Case& run) {
-        for (int k = 0; k < 160 * 200; ++k)
-            state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        fillWithDistinctWords();
         state->spanBothPixels = run.spanBothPixels;
         state->ColourHighWord[200] = run.highWord;
     };
@@ -228,8 +234,7 @@ TEST_F(FrameBufferTest, PixelPairLeavesTheWordsOfItsTwoColumns)
         {80, 1, 0, 100, 105, 1, 0x4800},
     };
     const auto start = [&](const Case& run) {
-        for (int k = 0; k < 160 * 200; ++k)
-            state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        fillWithDistinctWords();
         state->spanBothPixels = run.spanBothPixels;
         state->ColourHighWord[200] = run.highWord;
     };
@@ -290,8 +295,7 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
         {3, 10, {6, 5, 3, 1}, 1},
     };
     const auto start = [&](const Case& shape) {
-        for (int k = 0; k < 160 * 200; ++k)
-            state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        fillWithDistinctWords();
         state->spanBothPixels = shape.spanBothPixels;
     };
     for (const Case& shape : cases) {
@@ -356,8 +360,7 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
     const int count = static_cast<int>(firsts.size());
     for (const int16_t both : {0, 1}) {
         const auto start = [&] {
-            for (int k = 0; k < 160 * 200; ++k)
-                state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+            fillWithDistinctWords();
             state->spanBothPixels = both;
         };
         std::vector<int> runColours;
