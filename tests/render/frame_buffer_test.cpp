@@ -29,11 +29,13 @@ protected:
 
     uint16_t word(int c, int r) { return state->frameWord(c, r); }
 
-    // Every word of the buffer different, so that a word painted where it should not be shows.
-    void fillWithDistinctWords()
+    // A case's start: every word of the buffer different, so that a word painted where it should
+    // not be shows, and the span mode the case paints in.
+    void startCase(int16_t spanBothPixels)
     {
         for (int k = 0; k < 160 * 200; ++k)
             state->FrameBuffer[k] = static_cast<uint16_t>(k * 40503 + 17);
+        state->spanBothPixels = spanBothPixels;
     }
 
     // The rows of word column c that differ from the background.
@@ -172,8 +174,7 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
         {11, 19, 20, 30, 0, toInt16(0xC801 - 65536)},
     };
     const auto start = [&](const Case& run) {
-        fillWithDistinctWords();
-        state->spanBothPixels = run.spanBothPixels;
+        startCase(run.spanBothPixels);
         state->ColourHighWord[200] = run.highWord;
     };
     for (const Case& run : cases) {
@@ -234,8 +235,7 @@ TEST_F(FrameBufferTest, PixelPairLeavesTheWordsOfItsTwoColumns)
         {80, 1, 0, 100, 105, 1, 0x4800},
     };
     const auto start = [&](const Case& run) {
-        fillWithDistinctWords();
-        state->spanBothPixels = run.spanBothPixels;
+        startCase(run.spanBothPixels);
         state->ColourHighWord[200] = run.highWord;
     };
     for (const Case& run : cases) {
@@ -294,13 +294,9 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
         {100, 100, {8, 8, 7, 5, 2, 0}, 1},
         {3, 10, {6, 5, 3, 1}, 1},
     };
-    const auto start = [&](const Case& shape) {
-        fillWithDistinctWords();
-        state->spanBothPixels = shape.spanBothPixels;
-    };
     for (const Case& shape : cases) {
         const int count = static_cast<int>(shape.halfHeights.size());
-        start(shape);
+        startCase(shape.spanBothPixels);
         for (int column = shape.centreColumn - count + 1; column < shape.centreColumn + count; ++column) {
             const int half = shape.halfHeights[static_cast<std::size_t>(std::abs(column - shape.centreColumn))];
             int16_t top = toInt16(shape.centreRow - half), bottom = toInt16(shape.centreRow + half);
@@ -308,7 +304,7 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
         }
         const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
 
-        start(shape);
+        startCase(shape.spanBothPixels);
         EXPECT_TRUE(fillSymmetricColumnsProven(
             *state, shape.centreColumn, shape.centreRow, shape.halfHeights.data(), count, 200));
         const std::vector<uint16_t> painted(state->FrameBuffer.begin(), state->FrameBuffer.end());
@@ -316,7 +312,7 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
                                      << " columns each side, both pixels " << shape.spanBothPixels;
     }
 
-    start(cases[3]);
+    startCase(cases[3].spanBothPixels);
     state->ColourHighWord[200] = static_cast<int16_t>(0x4800);
     const std::vector<uint16_t> before(state->FrameBuffer.begin(), state->FrameBuffer.end());
     EXPECT_FALSE(fillSymmetricColumnsProven(*state, 101, 100, cases[3].halfHeights.data(), 6, 200));
@@ -359,19 +355,15 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
     unsigned char bytes[3];
     const int count = static_cast<int>(firsts.size());
     for (const int16_t both : {0, 1}) {
-        const auto start = [&] {
-            fillWithDistinctWords();
-            state->spanBothPixels = both;
-        };
         std::vector<int> runColours;
         for (const int index : indices)
             runColours.push_back(colours[index]);
-        start();
+        startCase(both);
         fillColumnRunsProven(
             *state, count, firsts.data(), lasts.data(), tops.data(), bottoms.data(), runColours.data());
         const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
 
-        start();
+        startCase(both);
         ASSERT_TRUE(coloursPaintOneByte(*state, 3, colours, bytes));
         std::vector<int> heldTops, heldBottoms;
         for (int k = 0; k < count; ++k) {
