@@ -45,31 +45,28 @@ inline int32_t toInt32(int64_t value)
 }
 
 namespace detail {
-template <class Int>
-Int realToInt(double whole)
+// value rounded as std::nearbyint rounds it, as a 64-bit integer; a value outside int64 and NaN
+// give INT64_MIN, which no narrower range takes. SSE2's conversion rounds by the same current
+// rounding mode in one instruction where the library's nearbyint is a call.
+inline int64_t roundedWhole(double value)
 {
-    // The range test is made on the already whole value, so every value that passes converts
-    // exactly; NaN fails both comparisons and is an overflow too.
-    if (!(whole >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-            whole <= static_cast<double>(std::numeric_limits<Int>::max())))
-        raiseRunError("Overflow");
-    return static_cast<Int>(whole);
+#if defined(__SSE2__)
+    return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+    const double whole = std::nearbyint(value);
+    if (!(whole >= -0x1p63 && whole < 0x1p63))
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(whole);
+#endif
 }
 
-// value rounded as std::nearbyint rounds it, for Int's range test. SSE2's conversion rounds by
-// the same current rounding mode in one instruction where the library's nearbyint is a call; a
-// value outside int64 and NaN both give INT64_MIN, which no Int range takes.
 template <class Int>
 Int roundToInt(double value)
 {
-#if defined(__SSE2__)
-    const long long whole = _mm_cvtsd_si64(_mm_set_sd(value));
+    const int64_t whole = roundedWhole(value);
     if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max())
         raiseRunError("Overflow");
     return static_cast<Int>(whole);
-#else
-    return realToInt<Int>(std::nearbyint(value));
-#endif
 }
 
 // value rounded toward minus infinity, checked. Its floor lies in Int's range exactly when value
@@ -90,6 +87,16 @@ Int floorToInt(double value)
 // Round to nearest, halves to the even neighbour (the default rounding mode), checked.
 inline int16_t roundToInt16(double value) { return detail::roundToInt<int16_t>(value); }
 inline int32_t roundToInt32(double value) { return detail::roundToInt<int32_t>(value); }
+
+// Whether roundToInt16 takes value without raising.
+inline bool roundsIntoInt16(double value)
+{
+    const int64_t whole = detail::roundedWhole(value);
+    return whole >= std::numeric_limits<int16_t>::min() && whole <= std::numeric_limits<int16_t>::max();
+}
+
+// roundToInt16 of a value its caller has proven to round into 16 bits: nothing left to check.
+inline int32_t roundProven(double value) { return static_cast<int32_t>(detail::roundedWhole(value)); }
 
 // Round toward minus infinity, checked.
 inline int16_t floorToInt16(double value) { return detail::floorToInt<int16_t>(value); }

@@ -118,24 +118,6 @@ constexpr FigureExtent extentOf(const FigureBox (&boxes)[N])
     return extent;
 }
 
-// Whether roundToInt16 takes the value without raising.
-bool roundsToInt16(float value)
-{
-    const double whole = std::nearbyint(static_cast<double>(value));
-    return whole >= -32768.0 && whole <= 32767.0;
-}
-
-// roundToInt16 of a value proven to round into 16 bits, with nothing left to check. SSE's
-// conversion rounds in the current rounding mode, as nearbyint does, in one instruction.
-int roundProven(float value)
-{
-#if defined(__SSE2__)
-    return _mm_cvtss_si32(_mm_set_ss(value));
-#else
-    return static_cast<int>(std::nearbyint(value));
-#endif
-}
-
 // The column drawBox takes a horizontal box end to: held just outside the screen, then rounded.
 // The end must not be NaN; infinite ends are held too.
 int boxColumn(float end) { return roundProven(std::clamp(end, -1.0f, 320.0f)); }
@@ -276,7 +258,7 @@ bool drawBoxesProven(GameState& state, const FigureExtent& extent, const BoxUnit
 {
     if (!(std::isfinite(x) && std::isfinite(scale)))
         return false;
-    if (!(roundsToInt16(y + extent.top * scale) && roundsToInt16(y + extent.bottom * scale)))
+    if (!(roundsIntoInt16(y + extent.top * scale) && roundsIntoInt16(y + extent.bottom * scale)))
         return false;
     const int leftEnd = boxColumn(x + extent.left * scale);
     const int rightEnd = boxColumn(x + extent.right * scale);
