@@ -5,7 +5,7 @@
 // and every tool (time, instruction counter, callgrind) averages the very same frames.
 #include "core/game_state.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "instruction_counter.h"
 #include "machine/machine.h"
 

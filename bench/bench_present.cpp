@@ -3,8 +3,8 @@
 // with them is not counted.
 #include "core/game_state.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
-#include "host/sdl_screen_pixels.h"
+#include "host/headless/headless_host.h"
+#include "host/sdl/sdl_screen_pixels.h"
 #include "machine/machine.h"
 
 #include <benchmark/benchmark.h>

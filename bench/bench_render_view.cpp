@@ -1,7 +1,7 @@
 // Time of one renderView in the real level: 160 rays, walls, floor and ceiling of one frame.
 #include "core/game_state.h"
 #include "core/level_data.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "instruction_counter.h"
 #include "machine/machine.h"
 #include "render/raycaster.h"

@@ -3,7 +3,7 @@
 // before the frame loop draws anything.
 #include "core/game_state.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "instruction_counter.h"
 #include "machine/machine.h"
 

@@ -1,6 +1,6 @@
-# The web page, built with Emscripten (scripts/web): the game's libraries and the host library
-# with the browser's host, linked into one program, packed into the page's three files in
-# <build>/page: brimfrost.html, brimfrost.wasm and brimfrost.js (see apps/brimfrost-web/pack.mjs).
+# The web page, built with Emscripten (scripts/web): the game's libraries, the browser's host and
+# the headless one (for the page's repeatable runs), linked into one program, packed into the
+# page's three files in <build>/page: brimfrost.html, brimfrost.wasm and brimfrost.js (see apps/brimfrost-web/pack.mjs).
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "BRIMFROST_WEB builds with Emscripten: configure with emcmake cmake, as scripts/web does")
 endif()
@@ -19,7 +19,7 @@ function(brimfrost_web_page)
     apps/brimfrost-web/page_options.cpp
     apps/common/command_line.cpp)
   target_include_directories(brimfrost-web PRIVATE apps/brimfrost-web apps/common)
-  target_link_libraries(brimfrost-web PRIVATE brimfrost_game brimfrost_host)
+  target_link_libraries(brimfrost-web PRIVATE brimfrost_game brimfrost_host_web brimfrost_host_headless)
   set(glue_dir ${CMAKE_BINARY_DIR}/program)
   set_target_properties(brimfrost-web PROPERTIES
     OUTPUT_NAME brimfrost

@@ -13,7 +13,7 @@
 // The run ends with the input, after MAX_FRAMES, or when the game ends.
 #include "core/game_state.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "support/invariants.h"

@@ -2,7 +2,7 @@
 // frame and end records put right, so that the fuzzer reaches past the first checkpoint too.
 // What a reading gives must hold together, and a recording that reads must still give its
 // complete frames when it is cut short anywhere: a crash while recording loses no frame before it.
-#include "host/recording.h"
+#include "host/replay/recording.h"
 
 #include <zlib.h>
 

@@ -12,8 +12,8 @@
 // of it. Options that parse must hold values the runner can use; a refusal is one line unless the
 // arguments break lines themselves.
 #include "brimfrost-run/run_options.h"
-#include "host/headless_host.h"
-#include "host/key_script.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -8,8 +8,8 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
-#include "host/recording_host.h"
+#include "host/headless/headless_host.h"
+#include "host/replay/recording_host.h"
 #include "machine/machine.h"
 
 #include <iostream>

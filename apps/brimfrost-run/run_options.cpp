@@ -1,6 +1,6 @@
 #include "run_options.h"
 
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The options of brimfrost-run.
 #pragma once
 
-#include "host/headless_host.h"
-#include "host/recording.h"
+#include "host/headless/headless_host.h"
+#include "host/replay/recording.h"
 #include "run_outputs.h"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
-#include "host/web_host.h"
+#include "host/headless/headless_host.h"
+#include "host/web/web_host.h"
 #include "machine/machine.h"
 
 #include <emscripten/em_js.h>
@@ -76,8 +76,8 @@ bf::PageQuery readQuery()
 // the time each frame took the script, without the time the browser had meanwhile.
 class PageRun : public bf::FrameObserver {
 public:
-    PageRun(const bf::PageOptions& options, bf::WebHost& host) :
-        frames_(options.frames), host_(host), machine_(host), state_(std::make_unique<bf::GameState>())
+    PageRun(const bf::PageOptions& options, bf::WebHost& host, bf::HeadlessHost* script) :
+        frames_(options.frames), host_(host), script_(script), machine_(host), state_(std::make_unique<bf::GameState>())
     {
     }
 
@@ -99,7 +99,9 @@ public:
     {
         if (frames_ > 0 && frame > frames_)
             return false;
-        host_.startFrame(frame);
+        // The script's bytes up to this frame become pending, as brimfrost-run has them.
+        if (script_ != nullptr)
+            script_->startFrame(frame);
         frameStart_ = emscripten_get_now() - host_.yieldedMilliseconds();
         return true;
     }
@@ -122,6 +124,7 @@ private:
 
     int frames_;
     bf::WebHost& host_;
+    bf::HeadlessHost* script_;
     bf::Machine machine_;
     std::unique_ptr<bf::GameState> state_;
     int framesCompleted_ = 0;
@@ -143,7 +146,7 @@ int main()
     std::unique_ptr<bf::HeadlessHost> script;
     if (options->deterministic)
         script = std::make_unique<bf::HeadlessHost>(options->clock, options->dt, options->titleKey, options->input);
-    bf::WebHost host(std::move(script));
-    PageRun(*options, host).play();
+    bf::WebHost host(script.get());
+    PageRun(*options, host, script.get()).play();
     return 0;
 }

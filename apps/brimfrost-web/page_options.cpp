@@ -1,7 +1,7 @@
 #include "page_options.h"
 
 #include "command_line.h"
-#include "host/key_script.h"
+#include "host/headless/key_script.h"
 
 namespace bf {
 

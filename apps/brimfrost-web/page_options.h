@@ -1,7 +1,7 @@
 // The page's query options: the runner's options for a repeatable game, read from the address.
 #pragma once
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // The options of brimfrost, the game in a window.
 #pragma once
 
-#include "host/sdl_host.h"
+#include "host/sdl/sdl_host.h"
 #include "run_outputs.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "core/game_state.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "machine/machine.h"
 
 #include <memory>

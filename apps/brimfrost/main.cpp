@@ -7,8 +7,8 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "game/frame_loop.h"
-#include "host/recording_host.h"
-#include "host/sdl_host.h"
+#include "host/replay/recording_host.h"
+#include "host/sdl/sdl_host.h"
 #include "machine/machine.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // multiples, for the desktop's menus. Run by the build.
 #include "icon.h"
 
-#include "host/sdl_screenshot.h"
+#include "host/sdl/sdl_screenshot.h"
 
 #include <cerrno>
 #include <cstdio>

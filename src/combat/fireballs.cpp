@@ -5,7 +5,7 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "machine/machine.h"
-#include "render/textures.h"
+#include "world/live_map.h"
 #include "world/movement_probe.h"
 
 #include <cmath>

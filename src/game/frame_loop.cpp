@@ -6,16 +6,16 @@
 #include "core/error_trap.h"
 #include "core/game_keys.h"
 #include "core/game_state.h"
+#include "game/keyboard_handler.h"
+#include "game/machine_code.h"
 #include "game/player_movement.h"
+#include "game/screen_copy.h"
 #include "game/start_up.h"
 #include "game/status_display.h"
-#include "machine/keyboard_handler.h"
 #include "machine/machine.h"
-#include "machine/real_mode_memory.h"
-#include "machine/screen_copy.h"
 #include "render/draw_list.h"
 #include "render/raycaster.h"
-#include "render/textures.h"
+#include "world/live_map.h"
 
 namespace bf {
 
@@ -87,7 +87,7 @@ bool runFrame(GameState& state, Machine& machine)
     step([&] { drawCrosshair(state); });
     step([&] {
         copyToScreen(
-            state, machine, FRAME_BUFFER_SEGMENT, VIEW_FIRST_BYTE, VIDEO_SEGMENT, VIEW_FIRST_BYTE, VIEW_BYTE_COUNT);
+            machine, {FRAME_BUFFER_SEGMENT, VIEW_FIRST_BYTE}, {VIDEO_SEGMENT, VIEW_FIRST_BYTE}, VIEW_BYTE_COUNT);
     });
     step([&] { showStatus(state, machine); });
     // Picture and status texts reach the player together.

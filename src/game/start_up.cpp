@@ -3,10 +3,10 @@
 #include "core/error_trap.h"
 #include "core/game_state.h"
 #include "core/level_data.h"
+#include "game/keyboard_handler.h"
+#include "game/machine_code.h"
 #include "game/title_screen.h"
-#include "machine/keyboard_handler.h"
 #include "machine/machine.h"
-#include "machine/machine_code.h"
 #include "render/textures.h"
 #include "render/trig_tables.h"
 

@@ -1,7 +1,7 @@
-// A small real-mode address map standing in for the PC's memory as the game's machine code sees
-// it. Every block the machine code touches (the interrupt vector table, HandlerStore, KeyTable,
-// FrameBuffer, video memory) has a fixed, paragraph-aligned segment of its own; a segment:offset
-// pair is resolved through the map to the block's bytes.
+// A small real-mode address map standing in for the PC's memory as machine code sees it. Every
+// block of memory a program hands the machine (beside the interrupt vector table and video
+// memory, which the PC has of its own) is mapped at offset 0 of a paragraph-aligned segment; a
+// segment:offset pair is resolved through the map to the block's bytes.
 #pragma once
 
 #include <array>
@@ -11,11 +11,8 @@
 
 namespace bf {
 
-// Where each block lives. Segment 0 holds the interrupt vector table.
+// The PC's own blocks. Segment 0 holds the interrupt vector table.
 inline constexpr uint16_t VECTOR_TABLE_SEGMENT = 0x0000;
-inline constexpr uint16_t HANDLER_STORE_SEGMENT = 0x1000;
-inline constexpr uint16_t KEY_TABLE_SEGMENT = 0x1020;
-inline constexpr uint16_t FRAME_BUFFER_SEGMENT = 0x2000;
 inline constexpr uint16_t VIDEO_SEGMENT = 0xA000;
 // The system's own keyboard interrupt routine, where interrupt 9 points at power-on.
 inline constexpr uint16_t BIOS_KEYBOARD_SEGMENT = 0xF000;

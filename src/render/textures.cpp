@@ -1,11 +1,11 @@
 // The world build: the map, the ring textures, the map picture in texture 4, the floor and
-// ceiling colours and the texts stamped into the textures; and the live map markers.
+// ceiling colours and the texts stamped into the textures.
 #include "render/textures.h"
 
-#include "core/error_trap.h"
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "machine/machine.h"
+#include "world/live_map.h"
 #include "world/world_map.h"
 
 #include <cmath>
@@ -15,10 +15,6 @@ namespace bf {
 namespace {
 
 constexpr int TEXTURE_SIZE = 64;
-constexpr int MAP_TEXTURE = 4;
-// Map cell (x, y) is texel (x + 2, y + 19) of the map texture.
-constexpr int MAP_TEXEL_COLUMN = 2;
-constexpr int MAP_TEXEL_ROW = 19;
 
 constexpr int16_t START_BLOCK_COLOUR = 208;
 constexpr int START_BLOCK_LEFT = 16, START_BLOCK_RIGHT = 18;
@@ -27,8 +23,6 @@ constexpr int START_COLUMN = 17, START_ROW = 27;
 
 constexpr int16_t INVISIBLE_TEXT_COLOUR = 16;
 constexpr int16_t STATUS_TEXT_COLOUR = 15;
-constexpr int16_t PLAYER_MARK = 1;
-constexpr int16_t ENEMY_MARK = 4;
 
 // Printed one under the other from the top left corner, then read back into the textures. The
 // fourth character of line 10 is the heart of code page 437.
@@ -66,13 +60,6 @@ void generateTextures(GameState& state, Machine& machine)
                 const float colour = 14.0f * static_cast<float>(t) + std::sqrt(du * du + dv * dv);
                 state.TextureBank(t, u, v) = toInt16(modulo(roundToInt32(colour), 256));
             }
-}
-
-void drawMapPicture(GameState& state)
-{
-    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
-        for (int y = 0; y < GameState::MAP_ROWS; ++y)
-            state.TextureBank(MAP_TEXTURE, x + MAP_TEXEL_COLUMN, y + MAP_TEXEL_ROW) = state.WorldMap(x, y);
 }
 
 void fillStartBlock(Grid<int16_t, GameState::MAP_COLUMNS, GameState::MAP_ROWS>& surface)
@@ -125,12 +112,6 @@ void stampTexts(GameState& state, Machine& machine)
     console.setColour(STATUS_TEXT_COLOUR);
 }
 
-// The map texel of the cell that position (x, y) lies in.
-int16_t& mapTexel(GameState& state, float x, float y)
-{
-    return state.TextureBank(MAP_TEXTURE, floorToInt16(x) + MAP_TEXEL_COLUMN, floorToInt16(y) + MAP_TEXEL_ROW);
-}
-
 }  // namespace
 
 void buildWorld(GameState& state, Machine& machine)
@@ -141,29 +122,6 @@ void buildWorld(GameState& state, Machine& machine)
     colourFloor(state);
     colourCeiling(state);
     stampTexts(state, machine);
-}
-
-void clearMapMarks(GameState& state)
-{
-    guarded(state, [&] { mapTexel(state, state.viewX, state.viewY) = 0; });
-    for (int i = 0; i <= GameState::ENEMY_LAST; ++i)
-        guarded(state, [&] { mapTexel(state, state.Enemy[i].x, state.Enemy[i].y) = 0; });
-}
-
-void setMapMarks(GameState& state, int enemy)
-{
-    guarded(state, [&] { mapTexel(state, state.playerX, state.playerY) = PLAYER_MARK; });
-    guarded(state, [&] {
-        const EnemyRecord& record = state.Enemy[enemy];
-        if (record.health > 0 && enemy != GameState::ROBOT)
-            mapTexel(state, record.x, record.y) = ENEMY_MARK;
-    });
-}
-
-void removeIceBlock(GameState& state, int column, int row)
-{
-    guarded(state, [&] { state.WorldMap(column, row) = 0; });
-    guarded(state, [&] { state.TextureBank(MAP_TEXTURE, column + MAP_TEXEL_COLUMN, row + MAP_TEXEL_ROW) = 0; });
 }
 
 }  // namespace bf

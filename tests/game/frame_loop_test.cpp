@@ -1,7 +1,7 @@
 #include "game/frame_loop.h"
 
 #include "core/game_state.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "machine/machine.h"
 #include "support/game_fixture.h"
 

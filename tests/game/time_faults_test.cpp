@@ -5,7 +5,7 @@
 // second's worth.
 #include "core/game_state.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "machine/machine.h"
 #include "support/game_fixture.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/state_fields.h"
 #include "game/frame_loop.h"
-#include "host/headless_host.h"
-#include "host/recording_host.h"
+#include "host/headless/headless_host.h"
+#include "host/replay/recording_host.h"
 #include "machine/machine.h"
 #include "state_json.h"
 

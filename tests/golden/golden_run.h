@@ -3,7 +3,7 @@
 // change of the game's behaviour shows as the first frame that differs.
 #pragma once
 
-#include "host/recording.h"
+#include "host/replay/recording.h"
 
 #include <nlohmann/json.hpp>
 

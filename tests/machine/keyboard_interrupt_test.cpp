@@ -7,16 +7,20 @@
 namespace bf {
 namespace {
 
+// Where a test maps a handler block and a key table of its own.
+constexpr uint16_t BLOCK_SEGMENT = 0x1000;
+constexpr uint16_t TABLE_SEGMENT = 0x1020;
+
 // A handler block and a key table in their own segments, the block patched with the table's
 // address as the loader leaves it.
 class KeyboardRoutineTest : public ::testing::Test {
 protected:
     KeyboardRoutineTest()
     {
-        memory.mapSegment(HANDLER_STORE_SEGMENT, std::as_writable_bytes(std::span(block)));
-        memory.mapSegment(KEY_TABLE_SEGMENT, std::as_writable_bytes(std::span(table)));
-        memory.pokeWord(HANDLER_STORE_SEGMENT, 16, KEY_TABLE_SEGMENT);
-        memory.pokeWord(HANDLER_STORE_SEGMENT, 18, 0);
+        memory.mapSegment(BLOCK_SEGMENT, std::as_writable_bytes(std::span(block)));
+        memory.mapSegment(TABLE_SEGMENT, std::as_writable_bytes(std::span(table)));
+        memory.pokeWord(BLOCK_SEGMENT, 16, TABLE_SEGMENT);
+        memory.pokeWord(BLOCK_SEGMENT, 18, 0);
     }
 
     void deliver(std::initializer_list<uint8_t> bytes)
@@ -28,7 +32,7 @@ protected:
     RealModeMemory memory;
     std::array<uint8_t, 258> block{};
     std::array<int16_t, 129> table{};
-    FarAddress entry{HANDLER_STORE_SEGMENT, KEYBOARD_ROUTINE_OFFSET};
+    FarAddress entry{BLOCK_SEGMENT, KEYBOARD_ROUTINE_OFFSET};
 };
 
 TEST_F(KeyboardRoutineTest, PressWritesOneAndReleaseWritesZero)
@@ -64,14 +68,14 @@ TEST_F(KeyboardRoutineTest, PrefixBytesAreTakenAsReleasesOfTheirOwnElements)
 TEST_F(KeyboardRoutineTest, TheTableIsFoundThroughThePatchedAddress)
 {
     // The table placed at offset 0x10 of a segment 1 below: the same bytes, other address.
-    memory.pokeWord(HANDLER_STORE_SEGMENT, 16, KEY_TABLE_SEGMENT - 1);
-    memory.pokeWord(HANDLER_STORE_SEGMENT, 18, 0x10);
+    memory.pokeWord(BLOCK_SEGMENT, 16, TABLE_SEGMENT - 1);
+    memory.pokeWord(BLOCK_SEGMENT, 18, 0x10);
     deliver({0x01});
     EXPECT_EQ(table[1], 1);
 
     // Elements are 16-bit words, low byte first.
-    memory.pokeWord(HANDLER_STORE_SEGMENT, 16, KEY_TABLE_SEGMENT);
-    memory.pokeWord(HANDLER_STORE_SEGMENT, 18, 1);  // one byte on: element 2 straddles 2 and 3
+    memory.pokeWord(BLOCK_SEGMENT, 16, TABLE_SEGMENT);
+    memory.pokeWord(BLOCK_SEGMENT, 18, 1);  // one byte on: element 2 straddles 2 and 3
     table[2] = 0;
     table[3] = 0;
     deliver({0x02});

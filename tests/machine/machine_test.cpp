@@ -13,6 +13,10 @@
 namespace bf {
 namespace {
 
+// Where a test maps a handler block and a key table of its own.
+constexpr uint16_t BLOCK_SEGMENT = 0x1000;
+constexpr uint16_t TABLE_SEGMENT = 0x1020;
+
 // A host whose keyboard bytes become available one per idle pass (the first at once) and whose
 // clock moves 0.25 s each idle pass.
 class ScriptedHost : public Host {
@@ -135,11 +139,11 @@ TEST(MachineTest, KeyBytesReachTheRoutineInterruptNinePointsAt)
     std::array<uint8_t, 258> block{};
     std::array<int16_t, 129> table{};
     RealModeMemory& memory = machine.memory();
-    memory.mapSegment(HANDLER_STORE_SEGMENT, std::as_writable_bytes(std::span(block)));
-    memory.mapSegment(KEY_TABLE_SEGMENT, std::as_writable_bytes(std::span(table)));
-    memory.pokeWord(HANDLER_STORE_SEGMENT, 16, KEY_TABLE_SEGMENT);
+    memory.mapSegment(BLOCK_SEGMENT, std::as_writable_bytes(std::span(block)));
+    memory.mapSegment(TABLE_SEGMENT, std::as_writable_bytes(std::span(table)));
+    memory.pokeWord(BLOCK_SEGMENT, 16, TABLE_SEGMENT);
     const FarAddress system = memory.interruptVector(9);
-    memory.setInterruptVector(9, {HANDLER_STORE_SEGMENT, KEYBOARD_ROUTINE_OFFSET});
+    memory.setInterruptVector(9, {BLOCK_SEGMENT, KEYBOARD_ROUTINE_OFFSET});
 
     machine.keyboardByte(0x39);
     EXPECT_EQ(table[57], 1);

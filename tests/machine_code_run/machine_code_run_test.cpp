@@ -10,10 +10,10 @@
 
 #include "core/game_state.h"
 #include "core/level_data.h"
-#include "machine/keyboard_handler.h"
+#include "game/keyboard_handler.h"
+#include "game/machine_code.h"
+#include "game/screen_copy.h"
 #include "machine/keyboard_interrupt.h"
-#include "machine/machine_code.h"
-#include "machine/screen_copy.h"
 #include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
@@ -416,7 +416,7 @@ TEST_P(CopyRoutine, MovesTheBytesAsCopyToScreenDoes)
         code.pushWord(argument);
     ASSERT_TRUE(run(code.callFar(COPY_ROUTINE_SEGMENT, 0).dropArguments(5).halt(), caller));
     bf::copyToScreen(
-        *state, machine, call.sourceSegment, call.targetOffset, call.targetSegment, call.sourceOffset, call.byteCount);
+        machine, {call.sourceSegment, call.sourceOffset}, {call.targetSegment, call.targetOffset}, call.byteCount);
     EXPECT_TRUE(memoryMatchesNative());
     expectCallerKept(caller);
     EXPECT_TRUE(cpu.portAccesses().empty());

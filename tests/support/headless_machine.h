@@ -2,7 +2,7 @@
 // the game's procedures take, and the host's counters and clock settings are at hand beside it.
 #pragma once
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "machine/machine.h"
 
 #include <cstdint>

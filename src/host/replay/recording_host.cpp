@@ -1,0 +1,247 @@
+#include "host/replay/recording_host.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace bf {
+
+using namespace recording;
+
+namespace {
+
+constexpr auto FLUSH_INTERVAL = std::chrono::seconds(1);
+
+uint32_t bitsOf(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+std::unique_ptr<RecordingHost> RecordingHost::open(Host& inner, const std::string& path, std::string& problem)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        problem = path + ": cannot be written (" + std::strerror(errno) + ")";
+        return nullptr;
+    }
+    auto host = std::unique_ptr<RecordingHost>(new RecordingHost(inner, file, path));
+    for (const uint8_t byte : MAGIC)
+        host->writeByte(byte);
+    host->writeByte(FORMAT_VERSION & 0xFF);
+    host->writeByte(FORMAT_VERSION >> 8);
+    // The header is not part of the first frame's checksum.
+    host->handOver();
+    host->flushFile();
+    if (host->failed()) {
+        problem = host->problem();
+        return nullptr;
+    }
+    return host;
+}
+
+RecordingHost::RecordingHost(Host& inner, std::FILE* file, std::string path) :
+    inner_(inner), file_(file), path_(std::move(path)), lastFlush_(std::chrono::steady_clock::now())
+{
+}
+
+RecordingHost::~RecordingHost()
+{
+    if (file_ != nullptr)
+        std::fclose(file_);
+}
+
+float RecordingHost::clock()
+{
+    const float reading = inner_.clock();
+    const uint32_t bits = bitsOf(reading);
+    if (hasClock_ && bits == clockBits_) {
+        if (noKeysRun_ > 0)
+            writeRuns();
+        ++clockRun_;
+        return reading;
+    }
+    writeRuns();
+    writeByte(CLOCK);
+    writeWord32(bits);
+    clockBits_ = bits;
+    hasClock_ = true;
+    return reading;
+}
+
+void RecordingHost::tone(int frequency, int ticks) { inner_.tone(frequency, ticks); }
+
+void RecordingHost::present(const Screen& screen) { inner_.present(screen); }
+
+void RecordingHost::idle() { inner_.idle(); }
+
+std::size_t RecordingHost::takeKeyBytes(std::span<uint8_t> bytes)
+{
+    const std::size_t count = inner_.takeKeyBytes(bytes.first(std::min<std::size_t>(bytes.size(), MAX_KEY_BYTES)));
+    if (count == 0) {
+        if (clockRun_ > 0)
+            writeRuns();
+        ++noKeysRun_;
+        return 0;
+    }
+    writeRuns();
+    writeByte(KEYS);
+    writeVarint(static_cast<uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        writeByte(bytes[i]);
+    return count;
+}
+
+void RecordingHost::endFrame(int frame)
+{
+    writeRuns();
+    writeByte(FRAME);
+    writeVarint(static_cast<uint32_t>(frame));
+    checkpoint();
+    if (std::chrono::steady_clock::now() - lastFlush_ >= FLUSH_INTERVAL)
+        flushFile();
+}
+
+void RecordingHost::endRun(bool gameEnded)
+{
+    if (file_ == nullptr)
+        return;
+    writeRuns();
+    writeByte(END);
+    writeByte(gameEnded ? GAME_ENDED : STOPPED);
+    checkpoint();
+    if (std::fclose(file_) != 0 && problem_.empty())
+        problem_ = path_ + ": cannot be written (" + std::strerror(errno) + ")";
+    file_ = nullptr;
+}
+
+// The runs of equal readings and of empty askings are counted as they come and written when
+// something else breaks them; only one of the two is ever open.
+void RecordingHost::writeRuns()
+{
+    if (clockRun_ > 0) {
+        writeByte(CLOCK_AGAIN);
+        writeVarint(clockRun_);
+        clockRun_ = 0;
+    }
+    if (noKeysRun_ > 0) {
+        writeByte(NO_KEYS);
+        writeVarint(noKeysRun_);
+        noKeysRun_ = 0;
+    }
+}
+
+void RecordingHost::writeByte(uint8_t byte) { record_.push_back(byte); }
+
+void RecordingHost::writeVarint(uint32_t value)
+{
+    while (value >= 0x80) {
+        writeByte(static_cast<uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    writeByte(static_cast<uint8_t>(value));
+}
+
+void RecordingHost::writeWord32(uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        writeByte(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// Seals the records since the last checkpoint with their checksum and hands them to the file.
+void RecordingHost::checkpoint()
+{
+    const auto crc = static_cast<uint32_t>(crc32(0L, record_.data(), static_cast<uInt>(record_.size())));
+    writeWord32(crc);
+    handOver();
+}
+
+void RecordingHost::handOver()
+{
+    if (file_ != nullptr && !failed() && !record_.empty() &&
+        std::fwrite(record_.data(), 1, record_.size(), file_) != record_.size())
+        problem_ = path_ + ": cannot be written (" + std::strerror(errno) + ")";
+    record_.clear();
+}
+
+void RecordingHost::flushFile()
+{
+    lastFlush_ = std::chrono::steady_clock::now();
+    if (file_ != nullptr && !failed() && std::fflush(file_) != 0)
+        problem_ = path_ + ": cannot be written (" + std::strerror(errno) + ")";
+}
+
+ReplayHost::ReplayHost(const Recording& recording, Host& inner) : recording_(recording), inner_(inner) { }
+
+float ReplayHost::clock()
+{
+    const RecordedAsking& asking = next(RecordedAsking::Kind::clock);
+    if (++usedOfAsking_ == asking.count) {
+        ++asking_;
+        usedOfAsking_ = 0;
+    }
+    return asking.clock;
+}
+
+void ReplayHost::tone(int frequency, int ticks) { inner_.tone(frequency, ticks); }
+
+void ReplayHost::present(const Screen& screen) { inner_.present(screen); }
+
+void ReplayHost::idle() { inner_.idle(); }
+
+std::size_t ReplayHost::takeKeyBytes(std::span<uint8_t> bytes)
+{
+    const RecordedAsking& asking = next(RecordedAsking::Kind::keys);
+    if (asking.byteCount > bytes.size())
+        diverged("takes fewer keyboard bytes at once than were recorded");
+    for (uint32_t i = 0; i < asking.byteCount; ++i)
+        bytes[i] = recording_.keyBytes[asking.firstByte + i];
+    if (++usedOfAsking_ == asking.count) {
+        ++asking_;
+        usedOfAsking_ = 0;
+    }
+    return asking.byteCount;
+}
+
+void ReplayHost::endFrame(int frame)
+{
+    frame_ = frame;
+    if (frame > recording_.completeFrames())
+        diverged("plays on past the recording's last frame");
+    if (asking_ != recording_.frameEnds[static_cast<std::size_t>(frame - 1)] || usedOfAsking_ != 0)
+        diverged("asked less of the host than was recorded");
+    frame_ = frame + 1;
+}
+
+// The next asking, which must be of the kind the game asks for, and within the frame being played
+// (or, after the last frame, within what the recording holds of the end).
+const RecordedAsking& ReplayHost::next(RecordedAsking::Kind kind)
+{
+    const int frames = recording_.completeFrames();
+    const std::size_t limit =
+        frame_ <= frames ? recording_.frameEnds[static_cast<std::size_t>(frame_ - 1)] : recording_.askings.size();
+    if (asking_ >= limit) {
+        // After the last complete frame, a recording cut short or stopped (a window closed in the
+        // middle of a wait, say) simply ends; only one whose game ended holds all of what follows.
+        if (frame_ > frames && recording_.ending != Recording::Ending::gameEnded)
+            throw ReplayStop(ReplayStop::Reason::recordingEnds, frame_, "the recording ends here");
+        diverged(frame_ > frames ? "asks for more than the recording holds" : "asks for more than was recorded");
+    }
+    const RecordedAsking& asking = recording_.askings[asking_];
+    if (asking.kind != kind)
+        diverged(kind == RecordedAsking::Kind::clock ? "reads the clock where keyboard bytes were taken"
+                                                     : "takes keyboard bytes where the clock was read");
+    return asking;
+}
+
+void ReplayHost::diverged(const std::string& what) const
+{
+    throw ReplayStop(ReplayStop::Reason::diverged, frame_, "the game " + what + " in frame " + std::to_string(frame_));
+}
+
+}  // namespace bf

@@ -1,0 +1,109 @@
+// Recording and replay as hosts: a RecordingHost wraps the real host and writes down everything
+// the game takes from it; a ReplayHost hands the game the same again. The game cannot tell either
+// from the host it wraps.
+#pragma once
+
+#include "host/replay/recording.h"
+#include "machine/host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bf {
+
+// Passes every service through to the host it wraps and writes each clock reading and each taking
+// of keyboard bytes to the recording file, as the game consumes them. Complete frames are flushed
+// to the file at least once a second, so a crash or a killed process leaves them behind.
+class RecordingHost : public Host {
+public:
+    // Creates (or replaces) the file at path; null, with one line in problem, when it cannot.
+    static std::unique_ptr<RecordingHost> open(Host& inner, const std::string& path, std::string& problem);
+    ~RecordingHost() override;
+
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
+
+    float clock() override;
+    void tone(int frequency, int ticks) override;
+    void present(const Screen& screen) override;
+    void idle() override;
+    std::size_t takeKeyBytes(std::span<uint8_t> bytes) override;
+
+    // Frame `frame` is complete (call once a frame, after it is shown).
+    void endFrame(int frame);
+    // The run is over: the game ended, or it was stopped before. Closes the file.
+    void endRun(bool gameEnded);
+
+    // A write failed (the disk is full, say); problem() says what. The game plays on.
+    bool failed() const { return !problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+
+private:
+    RecordingHost(Host& inner, std::FILE* file, std::string path);
+
+    void writeRuns();
+    void writeByte(uint8_t byte);
+    void writeVarint(uint32_t value);
+    void writeWord32(uint32_t value);
+    void checkpoint();
+    void handOver();
+    void flushFile();
+
+    Host& inner_;
+    std::FILE* file_;
+    std::string path_;
+    std::string problem_;
+
+    std::vector<uint8_t> record_;  // the records since the last checkpoint, for its checksum
+    uint32_t clockBits_ = 0;
+    bool hasClock_ = false;
+    uint32_t clockRun_ = 0;   // readings equal to the last one, not yet written
+    uint32_t noKeysRun_ = 0;  // askings that found no bytes, not yet written
+    std::chrono::steady_clock::time_point lastFlush_;
+};
+
+// Why a replay cannot go on: the recording ends here (it was cut short), or the game asked for
+// something other than what was recorded (it is not the game that made the recording).
+class ReplayStop : public std::runtime_error {
+public:
+    enum class Reason { recordingEnds, diverged };
+    ReplayStop(Reason reason, int frame, const std::string& what) :
+        std::runtime_error(what), reason(reason), frame(frame)
+    {
+    }
+    Reason reason;
+    int frame;  // the frame in which it happened
+};
+
+// Hands the game a recording's clock readings and keyboard bytes in their order. The pictures,
+// the tone and the idling go to the host it wraps (the headless one, for the text screen and the
+// count of frames shown). Throws ReplayStop when the recording ends or no longer matches.
+class ReplayHost : public Host {
+public:
+    ReplayHost(const Recording& recording, Host& inner);
+
+    float clock() override;
+    void tone(int frequency, int ticks) override;
+    void present(const Screen& screen) override;
+    void idle() override;
+    std::size_t takeKeyBytes(std::span<uint8_t> bytes) override;
+
+    // Frame `frame` is complete: every asking recorded for it must have been made.
+    void endFrame(int frame);
+
+private:
+    const RecordedAsking& next(RecordedAsking::Kind kind);
+    [[noreturn]] void diverged(const std::string& what) const;
+
+    const Recording& recording_;
+    Host& inner_;
+    std::size_t asking_ = 0;  // the asking being served
+    uint32_t usedOfAsking_ = 0;
+    int frame_ = 1;  // the frame being played
+};
+
+}  // namespace bf

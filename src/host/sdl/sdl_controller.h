@@ -1,0 +1,58 @@
+// Game controllers as the keyboard: through SDL's game-controller mapping, the d-pad or the left
+// stick as the arrows, the left shoulder as Alt, the south button as Ctrl, the west button as J,
+// start as Esc, north and east as 1 and 2. Controllers plugged in while playing are taken up.
+#pragma once
+
+#include "host/sdl/sdl_keyboard.h"
+
+#include <SDL_events.h>
+#include <SDL_gamecontroller.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace bf {
+
+// The set-1 key (as setOneCode gives it) a controller button stands for; 0 for none.
+uint16_t controllerButtonKey(SDL_GameControllerButton button);
+
+// Where the left stick points along one axis, with some play, so that a stick resting near a
+// threshold does not chatter: it goes to -1 or 1 past half its travel and back to 0 inside a
+// quarter of it.
+int stickDirection(int previous, int16_t value);
+
+class Controllers {
+public:
+    Controllers() = default;
+    ~Controllers();
+    Controllers(const Controllers&) = delete;
+    Controllers& operator=(const Controllers&) = delete;
+
+    // Opens the controllers there are; false when the controller subsystem cannot start.
+    bool open();
+    // Takes in one event of the controller kinds; the keys it moves go to keys.
+    void event(const SDL_Event& event, KeyboardBytes& keys);
+    // Forgets what every controller holds (the keyboard has released it all already).
+    void forgetHeld();
+    void close();
+
+private:
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        SDL_JoystickID id = -1;
+        std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
+        std::array<int, 2> stick{};  // x, y: -1, 0 or 1
+    };
+
+    void add(int deviceIndex);
+    void remove(SDL_JoystickID id, KeyboardBytes& keys);
+    Pad* find(SDL_JoystickID id);
+    static void setButton(Pad& pad, SDL_GameControllerButton button, bool down, KeyboardBytes& keys);
+    static void moveStick(Pad& pad, int axis, int16_t value, KeyboardBytes& keys);
+
+    bool started_ = false;
+    std::vector<Pad> pads_;
+};
+
+}  // namespace bf

@@ -1,0 +1,99 @@
+// The desktop host: an SDL2 window showing the 320 x 200 screen (or the 80 x 25 text screen
+// before the graphics mode) at 4:3, the real local clock, the tone through SDL audio, and the
+// keyboard and game controllers as scan code set 1 bytes. The window keeps Alt+Enter, F11
+// (fullscreen) and F12 (screenshot) for itself, and while it is in the background the game
+// stands still.
+#pragma once
+
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_controller.h"
+#include "host/sdl/sdl_keyboard.h"
+#include "host/sdl/sdl_window.h"
+#include "machine/host.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+union SDL_Event;
+
+namespace bf {
+
+struct SdlHostSettings {
+    WindowSettings window;
+    // Whether the game stands still while the window is in the background.
+    bool pauseInBackground = true;
+    bool mute = false;
+};
+
+// Thrown from a wait of the game's (the title, the end, a tone) once the window has been
+// closed; the program then ends as if stopped after its last complete frame.
+class WindowClosed : public std::runtime_error {
+public:
+    WindowClosed() : std::runtime_error("the window was closed") { }
+};
+
+class SdlHost : public Host {
+public:
+    // Opens the window. Returns nullptr when there is no display to open it on, with the reason
+    // in whyNot. A missing audio device is no reason: the game then plays silently.
+    static std::unique_ptr<SdlHost> create(const SdlHostSettings& settings, std::string& whyNot);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Real local time of day, seconds since midnight, less the time spent in the background.
+    float clock() override;
+    // A square wave on the audio device, or silence of the same length without one.
+    void tone(int frequency, int ticks) override;
+    // Shows the screen, then takes in the window's events; in the background, waits there until
+    // the window is in front again.
+    void present(const Screen& screen) override;
+    // Sleeps about a millisecond and takes in the window's events; throws WindowClosed once the
+    // window has been closed.
+    void idle() override;
+    // The bytes of the key presses and releases taken in so far.
+    std::size_t takeKeyBytes(std::span<uint8_t> bytes) override;
+
+    // Whether sound was wanted and there is no device to play it on.
+    bool silent() const { return !mute_ && !audio_.isOpen(); }
+    // Whether the window has been closed; the program should stop before the next frame.
+    bool windowClosed() const { return closed_; }
+    // Whether the window is in the background just now.
+    bool inBackground() const { return background_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    explicit SdlHost(const SdlHostSettings& settings);
+    bool open(std::string& whyNot);
+    void close();
+
+    // Takes in every pending event; in the background with pausing on, waits for the window to
+    // come to the front again (or to be closed).
+    void pumpEvents();
+    void handle(const SDL_Event& event);
+    void standStill();
+    void screenshot();
+    // The steady clock less the time spent standing still.
+    Clock::time_point gameTime() const { return Clock::now() - stillTime_; }
+
+    SdlHostSettings settings_;
+    bool mute_;
+    bool videoStarted_ = false;
+    std::unique_ptr<SdlWindow> window_;
+    SdlAudio audio_;
+    Controllers controllers_;
+    KeyboardBytes keys_;
+
+    bool closed_ = false;
+    bool background_ = false;
+    bool refreshWanted_ = false;
+    Clock::duration stillTime_{};
+    Clock::time_point toneEnd_{};
+    Clock::time_point lastRefresh_{};
+};
+
+}  // namespace bf

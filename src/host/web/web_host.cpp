@@ -1,0 +1,399 @@
+#include "host/web/web_host.h"
+
+#include "core/game_keys.h"
+#include "host/web/web_key_map.h"
+#include "machine/console.h"
+#include "machine/text_screen.h"
+#include "machine/vga_palette.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+// The bodies of EM_JS are the page's script, not C++: clang-format would break them.
+// clang-format off
+// The page's side of the host, in the page's own terms.
+
+// Seconds since local midnight, to a few microseconds.
+EM_JS(double, web_local_seconds, (), {
+    const now = performance.timeOrigin + performance.now();
+    const day = new Date(now);
+    return day.getHours() * 3600 + day.getMinutes() * 60 + day.getSeconds() + (now % 1000) / 1000;
+});
+
+// Draws width x height RGBA pixels onto the canvas, which takes that size.
+EM_JS(void, web_show_pixels, (const void* pixels, int width, int height), {
+    const canvas = document.getElementById("screen");
+    if (canvas.width != width || canvas.height != height) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+// The text screen's characters for those who cannot see the canvas (and for tests).
+EM_JS(void, web_show_text, (const char* text), {
+    const screenText = document.getElementById("screen-text");
+    if (screenText)
+        screenText.textContent = UTF8ToString(text);
+});
+
+EM_JS(void, web_show_paused, (bool paused), {
+    if (Module.brimfrostPaused)
+        Module.brimfrostPaused(paused);
+});
+
+EM_JS(bool, web_screen_focused, (),
+    { return document.activeElement === document.getElementById("screen") && document.hasFocus(); });
+
+EM_JS(void, web_focus_screen, (), { document.getElementById("screen").focus({preventScroll : true}); });
+
+// Whether a key pressed now belongs to the game: the canvas has the focus, or nothing on the page
+// has it, in which case the canvas takes it.
+EM_JS(bool, web_key_for_game, (), {
+    const canvas = document.getElementById("screen");
+    const active = document.activeElement;
+    if (active === canvas)
+        return true;
+    if (active && active !== document.body)
+        return false;
+    canvas.focus({preventScroll : true});
+    return true;
+});
+
+// Browsers let a page sound only after a key or touch: each one gives the audio a chance to start.
+EM_JS(void, web_start_audio, (), {
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext)
+        return;
+    if (!Module.brimfrostAudio)
+        Module.brimfrostAudio = new AudioContext();
+    if (Module.brimfrostAudio.state === "suspended")
+        Module.brimfrostAudio.resume();
+});
+
+EM_JS(void, web_play_tone, (int frequency, double seconds), {
+    const audio = Module.brimfrostAudio;
+    if (!audio || audio.state !== "running" || frequency <= 0)
+        return;
+    const wave = audio.createOscillator();
+    wave.type = "square";
+    wave.frequency.value = frequency;
+    const volume = audio.createGain();
+    volume.gain.value = 0.15;
+    wave.connect(volume).connect(audio.destination);
+    const start = audio.currentTime;
+    wave.start(start);
+    wave.stop(start + seconds);
+});
+
+EM_ASYNC_JS(void, web_next_animation_frame, (), { await new Promise(requestAnimationFrame); });
+// clang-format on
+
+namespace bf {
+
+namespace {
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double TICKS_PER_SECOND = 18.2;
+
+constexpr uint8_t PREFIX = 0xE0;
+constexpr uint8_t RELEASE = 0x80;
+constexpr uint16_t ENTER = 0x1C;
+
+const char* const SCREEN = "#screen";
+
+// The touch pad: a button for each of the game's keys, by its id in the page.
+struct PadButton {
+    const char* selector;
+    uint16_t code;
+};
+constexpr std::array<PadButton, WebHost::PAD_BUTTON_COUNT> PAD_BUTTONS = {{
+    {"#pad-up", WEB_EXTENDED_KEY | KEY_UP},
+    {"#pad-down", WEB_EXTENDED_KEY | KEY_DOWN},
+    {"#pad-left", WEB_EXTENDED_KEY | KEY_LEFT},
+    {"#pad-right", WEB_EXTENDED_KEY | KEY_RIGHT},
+    {"#pad-fire", KEY_CTRL},
+    {"#pad-strafe", KEY_ALT},
+    {"#pad-1", KEY_ONE},
+    {"#pad-2", KEY_TWO},
+    {"#pad-cheat", KEY_J},
+    {"#pad-esc", KEY_ESC},
+}};
+
+// A key's place in the held tables: its make code, + 128 for the keys with the 0xE0 prefix.
+std::size_t heldIndex(uint16_t code) { return (code & 0x7F) + ((code & WEB_EXTENDED_KEY) != 0 ? 128 : 0); }
+
+uint16_t codeOfHeldIndex(std::size_t index)
+{
+    return static_cast<uint16_t>(index >= 128 ? (WEB_EXTENDED_KEY | (index - 128)) : index);
+}
+
+WebHost& hostOf(void* userData) { return *static_cast<WebHost*>(userData); }
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host)
+{
+    web_start_audio();
+    return hostOf(host).keyEvent(event->code, true);
+}
+
+EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void* host)
+{
+    return hostOf(host).keyEvent(event->code, false);
+}
+
+// Each touch that began or ended on a button of the pad. The browser's own handling of the touch
+// (scrolling, zooming, a click, moving the focus) is suppressed, so the canvas takes the focus
+// here: without it the game would pause.
+EM_BOOL onPadTouch(int eventType, const EmscriptenTouchEvent* event, void* binding)
+{
+    web_start_audio();
+    if (eventType == EMSCRIPTEN_EVENT_TOUCHSTART)
+        web_focus_screen();
+    const auto& pad = *static_cast<const WebHost::PadBinding*>(binding);
+    for (int i = 0; i < event->numTouches; ++i)
+        if (event->touches[i].isChanged)
+            pad.host->padTouch(pad.code, eventType == EMSCRIPTEN_EVENT_TOUCHSTART);
+    return EM_TRUE;
+}
+
+EM_BOOL onScreenTouch(int, const EmscriptenTouchEvent*, void* host)
+{
+    web_start_audio();
+    hostOf(host).screenTouched();
+    return EM_FALSE;  // the browser still focuses the canvas
+}
+
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent*, void*)
+{
+    web_start_audio();
+    return EM_FALSE;
+}
+
+EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void* host)
+{
+    hostOf(host).focusChanged(true);
+    return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* host)
+{
+    hostOf(host).focusChanged(false);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+WebHost::WebHost(Host* script) : script_(script)
+{
+    for (int index = 0; index < 256; ++index) {
+        const Rgb colour = vgaColour(index);
+        palette_[static_cast<std::size_t>(index)] =
+            0xFF000000u | (uint32_t{colour.b} << 16) | (uint32_t{colour.g} << 8) | colour.r;
+    }
+    pixels_.resize(std::size_t{TEXT_SCREEN_WIDTH} * TEXT_SCREEN_HEIGHT);
+    focused_ = web_screen_focused();
+
+    emscripten_set_focus_callback(SCREEN, this, EM_FALSE, onFocus);
+    emscripten_set_blur_callback(SCREEN, this, EM_FALSE, onBlur);
+    emscripten_set_mousedown_callback(SCREEN, this, EM_FALSE, onMouseDown);
+    emscripten_set_touchstart_callback(SCREEN, this, EM_FALSE, onScreenTouch);
+    if (script_)
+        return;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyUp);
+    for (std::size_t i = 0; i < padBindings_.size(); ++i) {
+        padBindings_[i] = {this, PAD_BUTTONS[i].code};
+        const char* selector = PAD_BUTTONS[i].selector;
+        emscripten_set_touchstart_callback(selector, &padBindings_[i], EM_FALSE, onPadTouch);
+        emscripten_set_touchend_callback(selector, &padBindings_[i], EM_FALSE, onPadTouch);
+        emscripten_set_touchcancel_callback(selector, &padBindings_[i], EM_FALSE, onPadTouch);
+    }
+}
+
+WebHost::~WebHost() { emscripten_html5_remove_all_event_listeners(); }
+
+float WebHost::clock()
+{
+    if (script_)
+        return script_->clock();
+    // The time the game stood still in the background is taken off, so that for the game none of
+    // it passed.
+    double seconds = std::fmod(web_local_seconds() - pausedMilliseconds_ / 1000.0, SECONDS_PER_DAY);
+    if (seconds < 0)
+        seconds += SECONDS_PER_DAY;
+    const auto reading = static_cast<float>(seconds);
+    // The last moments before midnight can round up to a full day, which is midnight again.
+    return reading >= 86400.0f ? 0.0f : reading;
+}
+
+void WebHost::tone(int frequency, int ticks)
+{
+    if (ticks <= 0)
+        return;
+    const double seconds = ticks / TICKS_PER_SECOND;
+    if (!script_) {
+        while (emscripten_get_now() < toneEnd_)
+            idle();
+        toneEnd_ = emscripten_get_now() + seconds * 1000.0;
+    }
+    web_play_tone(frequency, seconds);
+}
+
+void WebHost::present(const Screen& screen)
+{
+    if (screen.graphicsMode) {
+        drawGraphics(screen);
+        if (textShown_)
+            web_show_text("");
+        textShown_ = false;
+    } else {
+        drawText(screen);
+        textShown_ = true;
+    }
+    if (script_)
+        script_->present(screen);
+    if (!screen.graphicsMode)
+        return;
+    waitForAnimationFrame();
+    if (script_ || focused_)
+        return;
+    web_show_paused(true);
+    const double start = emscripten_get_now();
+    while (!focused_)
+        waitForAnimationFrame();
+    pausedMilliseconds_ += emscripten_get_now() - start;
+    web_show_paused(false);
+}
+
+void WebHost::idle()
+{
+    if (script_) {
+        script_->idle();
+        return;
+    }
+    const double start = emscripten_get_now();
+    emscripten_sleep(1);
+    yieldedMilliseconds_ += emscripten_get_now() - start;
+}
+
+std::size_t WebHost::takeKeyBytes(std::span<uint8_t> bytes)
+{
+    if (script_)
+        return script_->takeKeyBytes(bytes);
+    const std::size_t count = std::min(keyByteCount_, bytes.size());
+    std::copy_n(keyBytes_.begin(), count, bytes.begin());
+    std::copy(keyBytes_.begin() + static_cast<std::ptrdiff_t>(count),
+        keyBytes_.begin() + static_cast<std::ptrdiff_t>(keyByteCount_), keyBytes_.begin());
+    keyByteCount_ -= count;
+    return count;
+}
+
+// Key repeats arrive as presses again, as the PC's typematic sent the make code again. The
+// browser keeps the function keys and Tab (leaving the page) for itself.
+bool WebHost::keyEvent(std::string_view code, bool pressed)
+{
+    const uint16_t setOne = setOneCodeOfDomCode(code);
+    if (setOne == 0 || !web_key_for_game())
+        return false;
+    queueKey(setOne, pressed);
+    keyHeld_[heldIndex(setOne)] = pressed;
+    const bool browserKeeps = code == "Tab" || (code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9');
+    return !browserKeeps;
+}
+
+void WebHost::padTouch(uint16_t code, bool pressed)
+{
+    int& touches = padTouches_[heldIndex(code)];
+    if (pressed && ++touches == 1)
+        queueKey(code, true);
+    else if (!pressed && touches > 0 && --touches == 0)
+        queueKey(code, false);
+}
+
+void WebHost::screenTouched()
+{
+    web_focus_screen();
+    if (script_ || !textShown_)
+        return;
+    queueKey(ENTER, true);
+    queueKey(ENTER, false);
+}
+
+void WebHost::focusChanged(bool focused)
+{
+    focused_ = focused;
+    if (!focused)
+        releaseHeldKeys();
+}
+
+void WebHost::queueKey(uint16_t code, bool pressed)
+{
+    if ((code & WEB_EXTENDED_KEY) != 0)
+        queueByte(PREFIX);
+    const auto makeCode = static_cast<uint8_t>(code & 0xFF);
+    queueByte(pressed ? makeCode : static_cast<uint8_t>(makeCode | RELEASE));
+}
+
+void WebHost::queueByte(uint8_t byte)
+{
+    if (keyByteCount_ < keyBytes_.size())
+        keyBytes_[keyByteCount_++] = byte;
+}
+
+// What is held when the page loses the focus is let go, as no key-up will come for it.
+void WebHost::releaseHeldKeys()
+{
+    for (std::size_t index = 0; index < keyHeld_.size(); ++index) {
+        if (keyHeld_[index] || padTouches_[index] > 0)
+            queueKey(codeOfHeldIndex(index), false);
+        keyHeld_[index] = false;
+        padTouches_[index] = 0;
+    }
+}
+
+void WebHost::waitForAnimationFrame()
+{
+    const double start = emscripten_get_now();
+    web_next_animation_frame();
+    yieldedMilliseconds_ += emscripten_get_now() - start;
+}
+
+void WebHost::drawGraphics(const Screen& screen)
+{
+    const std::size_t count = std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT;
+    for (std::size_t i = 0; i < count && i < screen.pixels.size(); ++i)
+        pixels_[i] = palette_[screen.pixels[i]];
+    web_show_pixels(pixels_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+void WebHost::drawText(const Screen& screen)
+{
+    const Console& text = *screen.text;
+    std::array<uint8_t, TEXT_SCREEN_WIDTH> indices{};
+    for (int y = 0; y < TEXT_SCREEN_HEIGHT; ++y) {
+        textScreenRow(text, y, indices);
+        uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(y) * TEXT_SCREEN_WIDTH;
+        for (const uint8_t index : indices)
+            *pixel++ = palette_[index];
+    }
+    std::string characters;
+    for (int row = 1; row <= std::min(text.rows(), Console::MAX_ROWS); ++row) {
+        std::string line = text.rowText(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        characters += line + '\n';
+    }
+    web_show_pixels(pixels_.data(), TEXT_SCREEN_WIDTH, TEXT_SCREEN_HEIGHT);
+    web_show_text(characters.c_str());
+}
+
+}  // namespace bf

@@ -1,0 +1,211 @@
+// The desktop host opened, shown and closed on SDL's dummy video driver, with events handed to
+// it as the window system would: the window's own keys, the focus going and coming, a controller
+// plugged in, the window closed.
+#include "host/sdl/sdl_host.h"
+
+#include "machine/console.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace bf {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+    std::unique_ptr<SdlHost> open(bool pauseInBackground = true)
+    {
+        SdlHostSettings settings;
+        settings.mute = true;
+        settings.pauseInBackground = pauseInBackground;
+        std::string whyNot;
+        auto host = SdlHost::create(settings, whyNot);
+        EXPECT_TRUE(host) << whyNot;
+        return host;
+    }
+
+    void showGraphics(SdlHost& host) { host.present(Screen{true, video_, &text_}); }
+    void showTitle(SdlHost& host) { host.present(Screen{false, {}, &text_}); }
+
+    static std::vector<uint8_t> keyBytes(SdlHost& host)
+    {
+        std::array<uint8_t, 64> bytes{};
+        const std::size_t count = host.takeKeyBytes(bytes);
+        return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)};
+    }
+
+    static void pushKey(SDL_Scancode key, bool pressed, Uint16 mod = KMOD_NONE)
+    {
+        SDL_Event event{};
+        event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+
+    static void pushWindowEvent(Uint8 what)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    }
+
+    std::vector<uint8_t> video_ = std::vector<uint8_t>(320 * 200, 1);
+    Console text_;
+};
+
+TEST_F(SdlHostTest, OpensShowsBothScreensAndClosesSDLAgain)
+{
+    {
+        auto host = open();
+        ASSERT_TRUE(host);
+        showTitle(*host);
+        showGraphics(*host);
+        host->idle();
+        host->tone(40, 1);
+        const float now = host->clock();
+        EXPECT_GE(now, 0.0f);
+        EXPECT_LT(now, 86400.0f);
+        EXPECT_FALSE(host->silent());  // muted, so not missing anything
+        EXPECT_TRUE(keyBytes(*host).empty());
+    }
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+// At the title any key would start the game: F11, F12 and Alt+Enter must not be such a key. Alt
+// alone is the game's (it strafes).
+TEST_F(SdlHostTest, TheWindowsOwnKeysNeverReachTheGame)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("brimfrost-host-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    {
+        auto host = open();
+        ASSERT_TRUE(host);
+        showTitle(*host);
+        pushKey(SDL_SCANCODE_F11, true);
+        pushKey(SDL_SCANCODE_F11, false);
+        pushKey(SDL_SCANCODE_F12, true);
+        pushKey(SDL_SCANCODE_F12, false);
+        pushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
+        pushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+        pushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+        pushKey(SDL_SCANCODE_LALT, false);
+        showTitle(*host);
+        EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x38, 0xB8}));
+    }
+    std::filesystem::current_path(before);
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        shots += entry.path().filename().string().rfind("brimfrost-", 0) == 0 ? 1 : 0;
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(shots, 1);
+}
+
+// Focus lost with Up held: Up goes up for the game, and the host holds the game until the focus
+// comes back, with the game's clock standing still meanwhile.
+TEST_F(SdlHostTest, InTheBackgroundNoFrameRunsAndTheClockStandsStill)
+{
+    auto host = open();
+    ASSERT_TRUE(host);
+    showGraphics(*host);
+    pushKey(SDL_SCANCODE_UP, true);
+    showGraphics(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0x48}));
+
+    const float clockBefore = host->clock();
+    const auto start = std::chrono::steady_clock::now();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    std::thread comesBack([] {
+        std::this_thread::sleep_for(600ms);
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    showGraphics(*host);
+    comesBack.join();
+    const auto away = std::chrono::steady_clock::now() - start;
+    const float clockAfter = host->clock();
+
+    EXPECT_GE(away, 550ms);
+    EXPECT_LT(clockAfter - clockBefore, 0.2f);
+    EXPECT_FALSE(host->inBackground());
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0xC8}));
+}
+
+TEST_F(SdlHostTest, WithoutPausingTheGameRunsOnInTheBackground)
+{
+    auto host = open(false);
+    ASSERT_TRUE(host);
+    pushKey(SDL_SCANCODE_LCTRL, true);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    const auto start = std::chrono::steady_clock::now();
+    showGraphics(*host);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+    EXPECT_TRUE(host->inBackground());
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x1D, 0x9D}));
+}
+
+// Closing lets a frame finish (the program stops before the next); a wait of the game's ends.
+TEST_F(SdlHostTest, ClosingTheWindowStopsTheRun)
+{
+    auto host = open();
+    ASSERT_TRUE(host);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    showGraphics(*host);
+    EXPECT_TRUE(host->windowClosed());
+    EXPECT_THROW(host->idle(), WindowClosed);
+}
+
+// A controller plugged in while playing: its buttons and stick reach the game as keys, and what
+// it holds goes up when it is pulled out.
+TEST_F(SdlHostTest, AControllerPluggedInWhilePlayingPlaysAsKeys)
+{
+    // The dummy driver never gives its window the focus, and without it SDL holds controller
+    // events back.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    auto host = open();
+    ASSERT_TRUE(host);
+    showGraphics(*host);
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    showGraphics(*host);
+
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    showGraphics(*host);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    showGraphics(*host);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    showGraphics(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x1D, 0x9D, 0xE0, 0x4B}));
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    showGraphics(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0xCB}));
+}
+
+}  // namespace
+}  // namespace bf
