@@ -13,7 +13,7 @@ namespace {
 
 class DesktopWindowTest : public DesktopSession { };
 
-TEST_F(DesktopWindowTest, WindowKeysToggleFullscreenAndSaveAScreenshotWithoutStartingTheGame)
+TEST_F(DesktopWindowTest, FullscreenAndScreenshotKeysLeaveTheTitleStanding)
 {
     startGame({"--scale", "2", "--scaling", "integer", "--state", "1:first.json", "--summary"});
     ASSERT_FALSE(waitForWindow().empty()) << readFile("game-err.txt");

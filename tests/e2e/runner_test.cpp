@@ -2,6 +2,9 @@
 #include "run_support.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace bf::test {
 namespace {
@@ -161,20 +164,14 @@ TEST_F(RunnerTest, EscEndsTheRunWithTheClosingMessage)
     EXPECT_EQ(e["handlerInstalled"], 0);
 }
 
+// The whole text screen as the title leaves it, kept in title.txt beside this file.
 TEST_F(RunnerTest, TheTitleTextIsTheTextScreenTheTitleLeft)
 {
     ASSERT_EQ(run("--title-text title.txt --title-key space --state 1:s.json").exitCode, 0);
-    std::istringstream text(readFile("title.txt"));
-    std::string line;
-    int lines = 0;
-    std::getline(text, line);
-    ++lines;
-    EXPECT_EQ(line.substr(0, 9), "Brimfrost");
-    EXPECT_EQ(line.substr(14, 14), "By Dr. Tamsorn");
-    EXPECT_EQ(line.substr(42), "Corvath Edition 4.5");
-    while (std::getline(text, line))
-        ++lines;
-    EXPECT_EQ(lines, 25);
+    std::ifstream keptFile(std::filesystem::path(__FILE__).parent_path() / "title.txt", std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(keptFile), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(readFile("title.txt"), kept);
     EXPECT_EQ(readJson("s.json")["soundOn"], 0);
 }
 

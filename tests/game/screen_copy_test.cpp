@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "game/machine_code.h"
 #include "machine/real_mode_memory.h"
+#include "support/case_name.h"
 #include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 namespace bf {
@@ -73,15 +73,13 @@ TEST_F(ScreenCopyTest, CopiesFromTheSourceAddressToTheTargetAddress)
 // routine's byte move leaves, lowest address first, including the overlapping and the partly
 // unmapped ones.
 struct MoveCase {
-    const char* what;
+    const char* name;
     uint16_t sourceSegment, sourceOffset, targetSegment, targetOffset, count;
 };
 
-void PrintTo(const MoveCase& move, std::ostream* out) { *out << move.what; }
+class ScreenCopyMove : public ::testing::TestWithParam<MoveCase> { };
 
-class ScreenCopyMatchesTheByteMove : public ::testing::TestWithParam<MoveCase> { };
-
-TEST_P(ScreenCopyMatchesTheByteMove, LeavesTheSameBytes)
+TEST_P(ScreenCopyMove, LeavesTheBytesOfAByteMove)
 {
     const MoveCase& move = GetParam();
     struct Machine {
@@ -108,27 +106,28 @@ TEST_P(ScreenCopyMatchesTheByteMove, LeavesTheSameBytes)
     const auto frameCopied = copied.state->FrameBuffer.bytes();
     const auto frameMoved = moved.state->FrameBuffer.bytes();
     for (std::size_t i = 0; i < frameCopied.size(); ++i)
-        ASSERT_EQ(frameCopied[i], frameMoved[i]) << move.what << ": frame buffer byte " << i;
+        ASSERT_EQ(frameCopied[i], frameMoved[i]) << move.name << ": frame buffer byte " << i;
     const auto videoCopied = copied.machine.videoMemory();
     const auto videoMoved = moved.machine.videoMemory();
     for (std::size_t i = 0; i < videoCopied.size(); ++i)
-        ASSERT_EQ(videoCopied[i], videoMoved[i]) << move.what << ": video byte " << i;
+        ASSERT_EQ(videoCopied[i], videoMoved[i]) << move.name << ": video byte " << i;
 }
 
 constexpr uint16_t FB = FRAME_BUFFER_SEGMENT;
 constexpr uint16_t VIDEO = VIDEO_SEGMENT;
 
-INSTANTIATE_TEST_SUITE_P(Moves, ScreenCopyMatchesTheByteMove,
-    ::testing::Values(MoveCase{"the game's copy", FB, 2560, VIDEO, 2560, 61440},
-        MoveCase{"the whole screen", FB, 0, VIDEO, 0, 64000},
-        MoveCase{"one byte forward onto itself, repeating", FB, 100, FB, 101, 5000},
-        MoveCase{"a row forward onto itself, repeating", FB, 0, FB, 320, 20000},
-        MoveCase{"backward onto itself", FB, 500, FB, 20, 9000}, MoveCase{"onto itself exactly", FB, 40, FB, 40, 300},
-        MoveCase{"the target running past the end of video memory", FB, 0, VIDEO, 63000, 2000},
-        MoveCase{"the source running past the end of the frame buffer", FB, 63900, VIDEO, 0, 1000},
-        MoveCase{"offsets wrapping at the end of the segment", FB, 65000, VIDEO, 100, 1000},
-        MoveCase{"from unmapped memory", 0x3000, 0, VIDEO, 0, 500},
-        MoveCase{"video memory to the frame buffer", VIDEO, 10, FB, 3, 4000}));
+INSTANTIATE_TEST_SUITE_P(Moves, ScreenCopyMove,
+    ::testing::Values(MoveCase{"TheGamesCopy", FB, 2560, VIDEO, 2560, 61440},
+        MoveCase{"TheWholeScreen", FB, 0, VIDEO, 0, 64000},
+        MoveCase{"OneByteForwardOntoItself", FB, 100, FB, 101, 5000},
+        MoveCase{"ARowForwardOntoItself", FB, 0, FB, 320, 20000}, MoveCase{"BackwardOntoItself", FB, 500, FB, 20, 9000},
+        MoveCase{"OntoItselfExactly", FB, 40, FB, 40, 300},
+        MoveCase{"TargetPastTheEndOfVideoMemory", FB, 0, VIDEO, 63000, 2000},
+        MoveCase{"SourcePastTheEndOfTheFrameBuffer", FB, 63900, VIDEO, 0, 1000},
+        MoveCase{"OffsetsWrappingInTheSegment", FB, 65000, VIDEO, 100, 1000},
+        MoveCase{"FromUnmappedMemory", 0x3000, 0, VIDEO, 0, 500},
+        MoveCase{"VideoMemoryToTheFrameBuffer", VIDEO, 10, FB, 3, 4000}),
+    test::CaseName{});
 
 }  // namespace
 }  // namespace bf

@@ -188,7 +188,7 @@ TEST(TimeFaults, NoFrameMovesMoreThanATenthOfASecondsWorthAndPlayGoesOnAfterward
     }
 }
 
-TEST(TimeFaults, AClockStandingStillLongerThanTheFrameCounterCountsGoesOnCountingAfterwards)
+TEST(TimeFaults, AClockStillPastTheFrameCountersLimitCountsOnAfterwards)
 {
     // More frames than a 16-bit counter holds pass within one second of the clock: the counting
     // statement overflows and is skipped each frame. Once the clock moves on, the second's count

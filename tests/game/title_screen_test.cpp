@@ -19,7 +19,8 @@ std::string trimmed(std::string text)
     return text;
 }
 
-TEST(TitleScreen, ShowsTitleStoryAndInstructions)
+// The story and the instructions below the title line: tests/e2e/title.txt holds the whole screen.
+TEST(TitleScreen, ShowsTheTitleLineAndEndsOnTheLastRow)
 {
     auto state = std::make_unique<GameState>();
     test::HeadlessMachine machine;
@@ -31,33 +32,6 @@ TEST(TitleScreen, ShowsTitleStoryAndInstructions)
     EXPECT_EQ(first.substr(14, 28), "By Dr. Tamsorn              ");
     EXPECT_EQ(trimmed(first.substr(42)), "Corvath Edition 4.5");
 
-    const std::vector<std::string> story = {
-        "",
-        "In the year 3001 AD:",
-        "You, President Tuv Borvik of the United Snows of Antarctica,",
-        "are trapped in the Wight House with a bunch of guys trying to kill you.",
-        "They also reprogrammed your robot bodyguard.",
-        "",
-        "Luckily, you have your trusty plasma gun (press 1) and machine gun (press 2).",
-        "Hiding's not your style.  You'll show them who's the boss!",
-        "",
-        "use arrow forward, back to move",
-        "use arrow left, right to rotate",
-        "Alt to strafe with arrow left, right",
-        "Ctrl to shoot",
-        "To fight, try getting some distance and using strafe",
-        "",
-        "Try shooting out some white ice blocks",
-        "After starting, press Esc to take the easy way out - suicide!",
-        "press any key to start, space for no sound",
-        "",
-        "The # at the top left corner is frames per second - ZT yeah!",
-        "The bar at the bottom is your health.",
-        "j to toggle cheat mode",
-    };
-    for (int line = 0; line < 22; ++line)
-        EXPECT_EQ(trimmed(console.rowText(line + 2)), story[static_cast<std::size_t>(line)]) << line + 2;
-    EXPECT_EQ(trimmed(console.rowText(24)), "");
     EXPECT_EQ(console.cursorRow(), 24);
     EXPECT_EQ(console.cursorColumn(), 1);
 }

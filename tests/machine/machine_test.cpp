@@ -1,6 +1,7 @@
 #include "machine/machine.h"
 
 #include "machine/keyboard_interrupt.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,7 @@ TEST(MachineTest, TheKeyWaitShowsTheTextScreenFirst)
 }
 
 struct TypedCase {
+    const char* name;
     std::vector<uint8_t> bytes;
     std::string typed;
 };
@@ -118,19 +120,20 @@ TEST_P(SystemKeyboardTest, KeyBytesTypeCharacters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SystemKeyboardTest,
-    ::testing::Values(TypedCase{{0x39, 0xB9}, " "},  // space
-        TypedCase{{0x2A, 0xAA}, ""},                 // a shift key alone
-        TypedCase{{0x1D, 0x9D, 0x38, 0xB8}, ""},     // Ctrl and Alt alone
-        TypedCase{{0xE0, 0x1D, 0xE0, 0x9D}, ""},     // right Ctrl
-        TypedCase{{0x1E, 0x9E, 0x2A, 0x1E, 0x9E, 0xAA, 0x1E}, "aAa"},
-        TypedCase{{0x36, 0x02, 0x82, 0xB6, 0x02}, "!1"},                                           // right shift
-        TypedCase{{0x3A, 0xBA, 0x10, 0x2A, 0x10, 0xAA}, "Qq"},                                     // Caps Lock
-        TypedCase{{0x01, 0x0E, 0x0F}, "\x1b\b\t"}, TypedCase{{0x48, 0xC8}, std::string(1, '\0')},  // keypad Up
-        TypedCase{{0xE0, 0x48, 0xE0, 0xC8}, std::string(1, '\0')},                                 // grey Up
-        TypedCase{{0x3B}, std::string(1, '\0')},                                                   // F1
-        TypedCase{{0xE0, 0x2A, 0xE0, 0x48}, std::string(1, '\0')},  // fake shift before a grey key
-        TypedCase{{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, ""},        // Pause
-        TypedCase{{0x0C, 0x0D, 0x1A, 0x1B, 0x27, 0x28, 0x29, 0x2B, 0x33, 0x34, 0x35}, "-=[];'`\\,./"}));
+    ::testing::Values(TypedCase{"Space", {0x39, 0xB9}, " "}, TypedCase{"ShiftAlone", {0x2A, 0xAA}, ""},
+        TypedCase{"CtrlAndAltAlone", {0x1D, 0x9D, 0x38, 0xB8}, ""},
+        TypedCase{"RightCtrl", {0xE0, 0x1D, 0xE0, 0x9D}, ""},
+        TypedCase{"Shift", {0x1E, 0x9E, 0x2A, 0x1E, 0x9E, 0xAA, 0x1E}, "aAa"},
+        TypedCase{"RightShift", {0x36, 0x02, 0x82, 0xB6, 0x02}, "!1"},
+        TypedCase{"CapsLock", {0x3A, 0xBA, 0x10, 0x2A, 0x10, 0xAA}, "Qq"},
+        TypedCase{"EscBackspaceTab", {0x01, 0x0E, 0x0F}, "\x1b\b\t"},
+        TypedCase{"KeypadUp", {0x48, 0xC8}, std::string(1, '\0')},
+        TypedCase{"GreyUp", {0xE0, 0x48, 0xE0, 0xC8}, std::string(1, '\0')},
+        TypedCase{"F1", {0x3B}, std::string(1, '\0')},
+        TypedCase{"FakeShiftBeforeAGreyKey", {0xE0, 0x2A, 0xE0, 0x48}, std::string(1, '\0')},
+        TypedCase{"Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, ""},
+        TypedCase{"Punctuation", {0x0C, 0x0D, 0x1A, 0x1B, 0x27, 0x28, 0x29, 0x2B, 0x33, 0x34, 0x35}, "-=[];'`\\,./"}),
+    test::CaseName{});
 
 TEST(MachineTest, KeyBytesReachTheRoutineInterruptNinePointsAt)
 {

@@ -14,6 +14,7 @@
 #include "game/machine_code.h"
 #include "game/screen_copy.h"
 #include "machine/keyboard_interrupt.h"
+#include "support/case_name.h"
 #include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
@@ -286,7 +287,7 @@ void PrintTo(const VectorCase& c, std::ostream* out) { *out << c.name; }
 
 class InstallAndRemove : public MachineCodeRun, public ::testing::WithParamInterface<VectorCase> { };
 
-TEST_P(InstallAndRemove, MoveTheVectorAsTheNativeEntriesDo)
+TEST_P(InstallAndRemove, MoveTheVectorAsNativeEntriesDo)
 {
     const bf::FarAddress previous = GetParam().vector;
     machine.memory().setInterruptVector(KEYBOARD_INTERRUPT, previous);
@@ -300,10 +301,10 @@ TEST_P(InstallAndRemove, MoveTheVectorAsTheNativeEntriesDo)
     EXPECT_EQ(text(cpuKeyboardVector()), text(previous));
 }
 
-INSTANTIATE_TEST_SUITE_P(StartingVectors, InstallAndRemove,
+INSTANTIATE_TEST_SUITE_P(Vectors, InstallAndRemove,
     ::testing::Values(VectorCase{"TheSystemRoutine", {bf::BIOS_KEYBOARD_SEGMENT, bf::BIOS_KEYBOARD_OFFSET}},
         VectorCase{"AnotherRoutine", {0x1234, 0xABCD}}),
-    [](const ::testing::TestParamInfo<VectorCase>& info) { return std::string(info.param.name); });
+    bf::test::CaseName{});
 
 // Where the block's bytes 16 to 19 say KeyTable lies. The address map puts it at offset 0 of its
 // own segment, so the routine's read of the offset word sees 0, as does a read of any of the
@@ -364,7 +365,7 @@ protected:
 // Port B as the keyboard interface may answer it: bits 7 and 1 clear, set, and mixed.
 constexpr uint8_t PORT_B_VALUES[] = {0x00, 0x4D, 0x82, 0xFF, 0x31};
 
-TEST_P(KeyboardInterrupt, WritesTheKeyTableAsTheNativeRoutineDoes)
+TEST_P(KeyboardInterrupt, WritesKeysAsTheNativeRoutine)
 {
     constexpr uint8_t script[] = {
         0x48, 0xC8,                          // Up arrow pressed and released
@@ -392,10 +393,10 @@ TEST_P(KeyboardInterrupt, WritesTheKeyTableAsTheNativeRoutineDoes)
             deliver(static_cast<uint8_t>(scanCode), PORT_B_VALUES[delivered++ % std::size(PORT_B_VALUES)]));
 }
 
-INSTANTIATE_TEST_SUITE_P(TableAddresses, KeyboardInterrupt,
+INSTANTIATE_TEST_SUITE_P(Tables, KeyboardInterrupt,
     ::testing::Values(TableAddressCase{"AsLoaded", {bf::KEY_TABLE_SEGMENT, 0}},
         TableAddressCase{"ThroughAnEarlierSegment", {static_cast<uint16_t>(bf::KEY_TABLE_SEGMENT - 0x12), 0x0120}}),
-    [](const ::testing::TestParamInfo<TableAddressCase>& info) { return std::string(info.param.name); });
+    bf::test::CaseName{});
 
 struct CopyCall {
     const char* name;
@@ -442,6 +443,6 @@ INSTANTIATE_TEST_SUITE_P(Calls, CopyRoutine,
         // A source segment with no bit in common with the target's (nor with the caller's AX).
         CopyCall{"FromAnotherBlock", bf::KEY_TABLE_SEGMENT, 5000, bf::VIDEO_SEGMENT, 9, 240},
         CopyCall{"NothingToCopy", bf::FRAME_BUFFER_SEGMENT, 2560, bf::VIDEO_SEGMENT, 2560, 0}),
-    [](const ::testing::TestParamInfo<CopyCall>& info) { return std::string(info.param.name); });
+    bf::test::CaseName{});
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "world/movement_probe.h"
 
 #include "core/game_state.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ struct ProbeCase {
 
 class MovementProbe : public ::testing::TestWithParam<ProbeCase> { };
 
-TEST_P(MovementProbe, ZeroesTheBlockedComponentsAndReportsTheCell)
+// Zeroes the blocked components of the velocity and reports the cell it met.
+TEST_P(MovementProbe, BlocksAndReportsTheCell)
 {
     const ProbeCase& c = GetParam();
     auto state = std::make_unique<GameState>();
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MovementProbe,
         ProbeCase{"PastTheBottomEdge", {}, 10.5f, 29.5f, 1, 30, 1, 0, 10, 32},
         ProbeCase{"PastTheCorner", {}, 0.5f, 0.5f, -6, -6, 0, 0, -1, -1},
         ProbeCase{"PastTheFarCorner", {}, 59.8f, 29.5f, 6, 6, 0, 0, 60, 29}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST(BearingTo, DegreesOfTheDifference)
 {

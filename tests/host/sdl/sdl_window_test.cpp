@@ -128,7 +128,7 @@ TEST_F(SdlWindowPixelsTest, IntegerScalingMakesEveryPixelTheSameBlock)
 
 // Sharp scaling of 320 x 200 into 960 x 720: 3 x 3 blocks smoothed to 3 x 3.6, so a pixel row
 // is 3 or 4 screen rows of its own colour, with at most one blended row between two.
-TEST_F(SdlWindowPixelsTest, SharpScalingKeepsEveryPixelTheSameSizeWithinOneScreenPixel)
+TEST_F(SdlWindowPixelsTest, SharpScalingKeepsPixelsOneSizeWithinAScreenPixel)
 {
     std::string whyNot;
     auto window = SdlWindow::open(WindowSettings{}, whyNot);
