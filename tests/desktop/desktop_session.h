@@ -59,7 +59,7 @@ protected:
     void startGame(const std::vector<std::string>& options, bool machinesSound = false)
     {
         machinesSound_ = machinesSound;
-        std::vector<std::string> command{BRIMFROST_DESKTOP_PROGRAM};
+        std::vector<std::string> command{programBeside("brimfrost")};
         command.insert(command.end(), options.begin(), options.end());
         game_ = spawn(command, "game-err.txt", "game-out.txt");
     }

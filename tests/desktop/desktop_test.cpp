@@ -10,7 +10,7 @@ namespace {
 
 TEST_F(RunnerTest, WithoutADisplayTheDesktopProgramSaysSoInOneLine)
 {
-    const std::string program = BRIMFROST_DESKTOP_PROGRAM;
+    const std::string program = programBeside("brimfrost");
     const std::string command = "cd '" + path("").string() +
         "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
         "timeout 20 '" +
@@ -50,7 +50,7 @@ TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
     };
     for (const DesktopCommandLine& c : cases) {
         const std::string command = "cd '" + path("").string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-            BRIMFROST_DESKTOP_PROGRAM + "' " + c.arguments + " > stdout.txt 2> stderr.txt < /dev/null";
+            programBeside("brimfrost") + "' " + c.arguments + " > stdout.txt 2> stderr.txt < /dev/null";
         const int status = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << c.arguments;
         EXPECT_EQ(readFile("stdout.txt").rfind(c.out, 0), 0u) << c.arguments << ": " << readFile("stdout.txt");

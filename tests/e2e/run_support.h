@@ -1,4 +1,5 @@
-// Running the real brimfrost-run program from a test, in a scratch folder of its own.
+// Running the real brimfrost-run program from a test, in a scratch folder of its own. The build
+// puts its programs beside the test programs.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,12 @@
 #include <sys/wait.h>
 
 namespace bf::test {
+
+// The path of the build's program `name`, which lies beside this test program.
+inline std::string programBeside(const char* name)
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
 
 struct RunResult {
     int exitCode = -1;
@@ -50,7 +57,7 @@ protected:
     // Runs brimfrost-run in the scratch folder with the given arguments.
     RunResult run(const std::string& arguments) const
     {
-        const std::string program = BRIMFROST_RUN_PROGRAM;
+        const std::string program = programBeside("brimfrost-run");
         const std::string command =
             "cd '" + dir_.string() + "' && '" + program + "' " + arguments + " > stdout.txt 2> stderr.txt < /dev/null";
         const int status = std::system(command.c_str());

@@ -71,7 +71,7 @@ TEST(ConsoleTextTest, ATextThatDoesNotFitStartsTheNextLine)
     Console exact(40, 25);
     exact.print(std::string(10, 'a'), LineEnd::stay);
     exact.print(std::string(30, 'b'), LineEnd::stay);
-    EXPECT_EQ(exact.rowText(1), std::string(10, 'a') + std::string(30, 'b'));
+    EXPECT_EQ(exact.rowText(1), std::string(10, 'a').append(30, 'b'));
     exact.print("c", LineEnd::stay);
     EXPECT_EQ(trimmed(exact.rowText(2)), "c");
 
