@@ -365,7 +365,7 @@ protected:
 // Port B as the keyboard interface may answer it: bits 7 and 1 clear, set, and mixed.
 constexpr uint8_t PORT_B_VALUES[] = {0x00, 0x4D, 0x82, 0xFF, 0x31};
 
-TEST_P(KeyboardInterrupt, WritesKeysAsTheNativeRoutine)
+TEST_P(KeyboardInterrupt, WritesKeysAsNativeDoes)
 {
     constexpr uint8_t script[] = {
         0x48, 0xC8,                          // Up arrow pressed and released
