@@ -635,21 +635,18 @@ void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int row
     paintLanes(count - BAND_LANES);
 }
 
-// Plain-colour walls, painted when the call ends, however it ends. Nothing else of the call writes
-// a wall's rows (its floor and ceiling rows lie above and below them), so the order does not
-// show. Each wall spans rows around the middle of the view, 99 and 100 included, so a run of
-// neighbouring walls shares the rows of its lowest one: a wide enough run paints those rows one
-// copy a row, and each wall its own rows above and below them as a column.
+// Plain-colour walls, collected while the columns are drawn and painted together after them:
+// renderView paints them at the end of the call, and also when an error leaves the columns, so
+// the walls before it show as they would have. Nothing else of the call writes a wall's rows (its
+// floor and ceiling rows lie above and below them), so the order does not show. Each wall spans
+// rows around the middle of the view, 99 and 100 included, so a run of neighbouring walls shares
+// the rows of its lowest one: a wide enough run paints those rows one copy a row, and each wall
+// its own rows above and below them as a column.
 class PlainWalls {
 public:
     explicit PlainWalls(GameState& state) : state_(state) { }
     PlainWalls(const PlainWalls&) = delete;
     PlainWalls& operator=(const PlainWalls&) = delete;
-    ~PlainWalls()
-    {
-        for (int run = 0; run < runs_; ++run)
-            paintRun(runStart_[static_cast<std::size_t>(run)], runEnd_[static_cast<std::size_t>(run)]);
-    }
 
     // Word columns come in increasing order, each with first <= last.
     void add(int wordColumn, int first, int last, uint16_t word)
@@ -665,6 +662,13 @@ public:
             runEnd_[static_cast<std::size_t>(runs_)] = wordColumn + 1;
             ++runs_;
         }
+    }
+
+    // Every wall added so far.
+    void paint()
+    {
+        for (int run = 0; run < runs_; ++run)
+            paintRun(runStart_[static_cast<std::size_t>(run)], runEnd_[static_cast<std::size_t>(run)]);
     }
 
 private:
@@ -706,26 +710,11 @@ private:
     int runs_ = 0;
 };
 
-}  // namespace
-
-int16_t textureColumnAt(float along, bool flipped)
+// The view's 320 columns from left to right, a ray cast for each pair: depths, floor, ceiling and
+// walls, the plain-colour walls into `plainWalls` for the caller to paint.
+void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, PlainWalls& plainWalls)
 {
-    if (along >= 0.0f && along < WHOLE_SINGLES)
-        return provenTextureColumn(along, flipped);
-    const int16_t column = floorToInt16((along - std::floor(along)) * 63.9f);
-    return flipped ? toInt16(63 - column) : column;
-}
-
-void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
-{
-    Eye eye;
-    eye.x = x;
-    eye.y = y;
-    eye.fixedX = guardedValue(state, eye.fixedX, [&] { return roundToInt16(x * 256.0f); });
-    eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
-    const float colourClock = machine.clock() * 10.0f;
     TableProof proof = proveTables(state);
-    PlainWalls plainWalls(state);
     // The eye's cell inside the map's border, for castRay's proof.
     const bool eyeInside = proof.mapWalled && eye.fixedX >= 256 && eye.fixedY >= 256 &&
         eye.fixedX / 256 < GameState::MAP_COLUMNS - 1 && eye.fixedY / 256 < GameState::MAP_ROWS - 1;
@@ -770,7 +759,7 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
         const bool yFace = hit.face == 1;
         const float depth = yFace ? (static_cast<float>(hit.cellY) + hit.lineOffsetY) / sine
                                   : (static_cast<float>(hit.cellX) + hit.lineOffsetX) / cosine;
-        const float along = yFace ? depth * cosine + x : depth * sine + y;
+        const float along = yFace ? depth * cosine + eye.x : depth * sine + eye.y;
         const bool flipped = yFace ? hit.backwardY == 0 : hit.backwardX == 1;
         // From 0 to below 2^23 the column cannot fail: no trap is needed.
         if (along >= 0.0f && along < WHOLE_SINGLES)
@@ -822,6 +811,36 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
         }
         previousTextureColumn = textureColumn;
     }
+}
+
+}  // namespace
+
+int16_t textureColumnAt(float along, bool flipped)
+{
+    if (along >= 0.0f && along < WHOLE_SINGLES)
+        return provenTextureColumn(along, flipped);
+    const int16_t column = floorToInt16((along - std::floor(along)) * 63.9f);
+    return flipped ? toInt16(63 - column) : column;
+}
+
+void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
+{
+    Eye eye;
+    eye.x = x;
+    eye.y = y;
+    eye.fixedX = guardedValue(state, eye.fixedX, [&] { return roundToInt16(x * 256.0f); });
+    eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
+    const float colourClock = machine.clock() * 10.0f;
+    PlainWalls plainWalls(state);
+    try {
+        drawColumns(state, eye, colourClock, viewAngle, plainWalls);
+    } catch (...) {
+        // An error the trap does not take leaves the call here: the walls drawn before it still
+        // show, as every other column drawn before it does.
+        plainWalls.paint();
+        throw;
+    }
+    plainWalls.paint();
 }
 
 }  // namespace bf
