@@ -19,20 +19,39 @@ constexpr int64_t MAX_TONE_SECONDS = 10;
 
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) { }
 
-// ALSA writes its complaints (no card, no default device) straight to standard error. Its
-// library is loaded here before SDL loads it, which then shares it, and its messages are
-// swallowed. The handle stays open for the process: ALSA's handler lives in it.
-void silenceAlsa()
-{
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (alsa == nullptr)
-        return;
+// ALSA writes its complaints (no card, no default device) straight to standard error, through one
+// handler for the whole process. While a guard lives that handler swallows them; when it goes,
+// ALSA's default one is back. The guard loads ALSA's library itself, as the game does not link
+// it: SDL, linked to it or loading it later, shares the one copy. Closing the guard's handle then
+// only drops its own reference (SDL holds one while its ALSA driver runs), and ALSA keeps no
+// pointer into the program once its default handler is back.
+class AlsaMessagesSwallowed {
+public:
+    AlsaMessagesSwallowed()
+    {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (library_ == nullptr)
+            return;
+        setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_ != nullptr)
+            setHandler_(ignoreAlsaMessage);
+    }
+    ~AlsaMessagesSwallowed()
+    {
+        if (setHandler_ != nullptr)
+            setHandler_(nullptr);
+        if (library_ != nullptr)
+            dlclose(library_);
+    }
+    AlsaMessagesSwallowed(const AlsaMessagesSwallowed&) = delete;
+    AlsaMessagesSwallowed& operator=(const AlsaMessagesSwallowed&) = delete;
+
+private:
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    auto* setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler != nullptr)
-        setHandler(ignoreAlsaMessage);
-}
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
 
 }  // namespace
 
@@ -62,18 +81,22 @@ SdlAudio::~SdlAudio() { close(); }
 
 bool SdlAudio::open()
 {
-    silenceAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    started_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = AUDIO_RATE;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 512;
     SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts to whatever the device takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    {
+        // ALSA speaks while SDL's audio starts (it looks for devices) and while the device opens
+        // (it reads its configuration and opens the default device): only then is it silenced.
+        const AlsaMessagesSwallowed quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        started_ = true;
+        // No changes allowed: SDL converts to whatever the device takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    }
     if (device_ == 0)
         return false;
     rate_ = wanted.freq;

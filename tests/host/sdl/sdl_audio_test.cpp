@@ -1,8 +1,13 @@
 #include "host/sdl/sdl_audio.h"
 
+#include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace bf {
@@ -53,6 +58,53 @@ TEST(SdlAudioTest, SamplesPastTheEndOfTheToneAreSilence)
     toneSamples(40, RATE, 50, 0, samples);
     for (std::size_t i = 50; i < samples.size(); ++i)
         ASSERT_EQ(samples[i], 0) << i;
+}
+
+// What `run` writes to standard error, taken at the descriptor, where ALSA's own handler writes.
+template <class Run>
+std::string standardErrorOf(Run run)
+{
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(capture);
+    std::string text;
+    for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture))
+        text += static_cast<char>(c);
+    std::fclose(capture);
+    return text;
+}
+
+// Through SDL's ALSA driver, with no card to be found ALSA complains at length while the device
+// opens: none of that reaches the terminal. Afterwards ALSA's own handler is back for the rest of
+// the process, and a device of no such name is reported again.
+TEST(SdlAudioTest, AlsaIsSilencedJustWhileTheDeviceOpens)
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (alsa == nullptr)
+        GTEST_SKIP() << "ALSA's library is not installed";
+    using OpenPcm = int (*)(void** pcm, const char* name, int stream, int mode);
+    auto* openPcm = reinterpret_cast<OpenPcm>(dlsym(alsa, "snd_pcm_open"));
+    ASSERT_NE(openPcm, nullptr);
+
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+    const std::string whileOpening = standardErrorOf([] {
+        SdlAudio audio;
+        audio.open();
+    });
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    EXPECT_EQ(whileOpening, "");
+
+    void* pcm = nullptr;
+    const std::string afterwards =
+        standardErrorOf([&] { EXPECT_LT(openPcm(&pcm, "brimfrost_no_such_device", 0, 0), 0); });
+    EXPECT_NE(afterwards.find("brimfrost_no_such_device"), std::string::npos) << afterwards;
+    dlclose(alsa);
 }
 
 }  // namespace
