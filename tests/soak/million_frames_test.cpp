@@ -1,5 +1,5 @@
 // A million frames of random keys with the cheat on, the invariants checked after every frame.
-// Built in the optimised build only, where a million frames take a minute or two.
+// Left out of ctest: scripts/soak runs it, in the optimised build, where it takes about a minute.
 #include "support/random_key_soak.h"
 
 namespace bf::test {
