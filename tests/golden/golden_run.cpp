@@ -24,6 +24,28 @@ uint32_t crcOf(uint32_t crc, const void* bytes, std::size_t size)
     return static_cast<uint32_t>(crc32(crc, static_cast<const Bytef*>(bytes), static_cast<uInt>(size)));
 }
 
+// More numbers than this make a field of the end state a table, kept as its CRC: the ammunition
+// and the figures' colours stay readable, the copy routine's machine code and every bigger table do not.
+constexpr std::size_t TABLE_NUMBERS = 8;
+
+std::size_t numbersIn(const nlohmann::ordered_json& value)
+{
+    if (value.is_number())
+        return 1;
+    std::size_t count = 0;
+    if (value.is_structured())
+        for (const auto& element : value)
+            count += numbersIn(element);
+    return count;
+}
+
+std::string crcText(const std::string& text)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x", crcOf(0, text.data(), text.size()));
+    return std::string("crc32:") + hex;
+}
+
 // Folds every field of the state, element by element, into one CRC.
 struct StateHasher {
     uint32_t crc = 0;
@@ -122,21 +144,42 @@ GoldenResult replayGolden(const Recording& recording)
     return result;
 }
 
-std::string endStateText(const nlohmann::ordered_json& state)
+nlohmann::ordered_json keptEndState(const nlohmann::ordered_json& state)
+{
+    // Through its text and back, so that it compares equal to the file it is written to.
+    auto kept =
+        nlohmann::ordered_json::parse(state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    for (auto& field : kept)
+        if (numbersIn(field) > TABLE_NUMBERS)
+            field = crcText(field.dump());
+    return kept;
+}
+
+std::string endStateText(const nlohmann::ordered_json& kept)
 {
     std::string text = "{\n";
-    for (auto field = state.begin(); field != state.end(); ++field) {
-        text += nlohmann::ordered_json(field.key()).dump() + ": " +
-            field.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        text += std::next(field) == state.end() ? "\n" : ",\n";
+    for (auto field = kept.begin(); field != kept.end(); ++field) {
+        text += nlohmann::ordered_json(field.key()).dump() + ": " + field.value().dump();
+        text += std::next(field) == kept.end() ? "\n" : ",\n";
     }
     return text + "}\n";
 }
 
-// Screen characters above 127 are code page 437, not UTF-8: they are kept replaced.
-nlohmann::ordered_json asKept(const nlohmann::ordered_json& state)
+std::string endStateDifferences(const nlohmann::ordered_json& kept, const nlohmann::ordered_json& now)
 {
-    return nlohmann::ordered_json::parse(state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    std::string lines;
+    const auto differs = [&](const std::string& key, const std::string& keptValue, const std::string& nowValue) {
+        lines += key + " differs: " + keptValue + " kept, " + nowValue + " now\n";
+    };
+    for (const auto& [key, value] : kept.items())
+        if (!now.contains(key))
+            differs(key, value.dump(), "absent");
+        else if (now[key] != value)
+            differs(key, value.dump(), now[key].dump());
+    for (const auto& [key, value] : now.items())
+        if (!kept.contains(key))
+            differs(key, "not", value.dump());
+    return lines;
 }
 
 std::string fingerprintText(const std::vector<FrameFingerprint>& frames)

@@ -1,11 +1,15 @@
 // Replays every golden run kept in tests/golden and compares each frame's fingerprint and the end
-// state with what was kept beside it (scripts/update-golden writes them anew).
+// state with what was kept beside it (scripts/update-golden writes them anew), and tries the end
+// state's reduction to scalars and CRCs and the message that names the fields a change moved.
 #include "golden_run.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace bf::golden {
@@ -29,18 +33,6 @@ std::vector<std::string> goldenNames()
         if (!line.empty() && line[0] != '#')
             names.push_back(line.substr(0, line.find(' ')));
     return names;
-}
-
-// The first key of the end state whose value differs, for the failure message.
-std::string firstDifference(const nlohmann::ordered_json& expected, const nlohmann::ordered_json& actual)
-{
-    for (const auto& [key, value] : expected.items())
-        if (!actual.contains(key) || actual[key] != value)
-            return key;
-    for (const auto& [key, value] : actual.items())
-        if (!expected.contains(key))
-            return key + " (not kept)";
-    return "";
 }
 
 class GoldenRun : public ::testing::TestWithParam<std::string> { };
@@ -67,14 +59,109 @@ TEST_P(GoldenRun, ReplaysFrameForFrameAsKept)
         << (result.stopped.empty() ? "" : "; the replay stopped: " + result.stopped);
     ASSERT_TRUE(result.stopped.empty()) << GetParam() << ": " << result.stopped;
 
-    const auto endState = nlohmann::ordered_json::parse(readText(base.string() + ".end.json"));
-    const auto played = asKept(result.endState);
-    EXPECT_TRUE(played == endState) << GetParam() << ": the end state differs first in "
-                                    << firstDifference(endState, played);
+    const auto keptEnd = nlohmann::ordered_json::parse(readText(base.string() + ".end.json"));
+    const std::string differences = endStateDifferences(keptEnd, keptEndState(result.endState));
+    EXPECT_TRUE(differences.empty()) << GetParam() << ": the end state differs from " << base.string() << ".end.json:\n"
+                                     << differences;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, GoldenRun, ::testing::ValuesIn(goldenNames()),
     [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+using Json = nlohmann::ordered_json;
+
+// "crc32:" and zlib's CRC-32 of the text, worked out here apart from the code under test.
+std::string crcOfText(const std::string& text)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08lx",
+        crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    return std::string("crc32:") + hex;
+}
+
+Json numbers(int count)
+{
+    Json array = Json::array();
+    for (int i = 0; i < count; ++i)
+        array.push_back(i * 3 + 1);
+    return array;
+}
+
+TEST(KeptEndState, KeepsScalarsAndSmallFieldsAndEachTableAsItsCrc)
+{
+    struct Case {
+        const char* name;
+        Json value;
+        std::optional<Json> kept;  // none: kept as the CRC of its compact text
+    };
+    const Case cases[] = {
+        {"an integer", 48, 48},
+        {"a single", 0.014750789850950241, 0.014750789850950241},
+        {"a name", " plasma gun", " plasma gun"},
+        {"a pair", Json{35, 300}, Json{35, 300}},
+        {"eight numbers", numbers(8), numbers(8)},
+        {"nine numbers", numbers(9), std::nullopt},
+        {"a frame buffer", numbers(32000), std::nullopt},
+        {"a grid of nine", Json{numbers(3), numbers(3), numbers(3)}, std::nullopt},
+        {"a record table",
+            Json{{{"health", 100}, {"x", 12.5}, {"y", 1.5}}, {{"health", 0}, {"x", 3.25}, {"y", 2.5}},
+                {{"health", 7}, {"x", 4.0}, {"y", 3.5}}},
+            std::nullopt},
+        {"a table of arrays", Json{{"depth", {1.5, 2.5, 3.5, 4.5, 5.5}}, {"kind", {1, 2, 3, 4, 5}}}, std::nullopt},
+        {"screen text", Json{" 70 fps   plasma gun ", "                "},
+            Json{" 70 fps   plasma gun ", "                "}},
+        {"a code page 437 character", Json{"\xdb"}, Json{"\xef\xbf\xbd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json kept = keptEndState(Json{{"frame", 600}, {"field", c.value}});
+        EXPECT_EQ(kept["frame"], 600);
+        EXPECT_EQ(kept["field"], c.kept ? *c.kept : Json(crcOfText(c.value.dump())));
+        EXPECT_EQ(Json::parse(endStateText(kept)), kept);
+    }
+}
+
+TEST(KeptEndState, FileHasOneKeyALine)
+{
+    const Json kept = keptEndState(Json{{"frame", 600}, {"weaponName", " plasma gun"}, {"FrameBuffer", numbers(9)}});
+    EXPECT_EQ(endStateText(kept),
+        "{\n\"frame\": 600,\n\"weaponName\": \" plasma gun\",\n\"FrameBuffer\": \"" + crcOfText(numbers(9).dump()) +
+            "\"\n}\n");
+}
+
+TEST(EndStateDifferences, NameEachFieldThatDiffers)
+{
+    const Json played = {{"frame", 600}, {"health", 48}, {"ammo", {35, 300}}, {"FrameBuffer", numbers(32000)}};
+    Json screenMoved = numbers(32000);
+    screenMoved[12345] = 7;
+    const std::string screenKept = crcOfText(numbers(32000).dump());
+    const std::string screenNow = crcOfText(screenMoved.dump());
+    ASSERT_NE(screenKept, screenNow);
+
+    struct Case {
+        const char* name;
+        Json now;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the same", played, ""},
+        {"a scalar and a table", {{"frame", 600}, {"health", 47}, {"ammo", {35, 300}}, {"FrameBuffer", screenMoved}},
+            "health differs: 48 kept, 47 now\nFrameBuffer differs: \"" + screenKept + "\" kept, \"" + screenNow +
+                "\" now\n"},
+        {"a small array", {{"frame", 600}, {"health", 48}, {"ammo", {34, 300}}, {"FrameBuffer", numbers(32000)}},
+            "ammo differs: [35,300] kept, [34,300] now\n"},
+        {"a field gone", {{"frame", 600}, {"ammo", {35, 300}}, {"FrameBuffer", numbers(32000)}},
+            "health differs: 48 kept, absent now\n"},
+        {"a field new",
+            {{"frame", 600}, {"health", 48}, {"ammo", {35, 300}}, {"FrameBuffer", numbers(32000)}, {"lives", 3}},
+            "lives differs: not kept, 3 now\n"},
+    };
+    const Json kept = Json::parse(endStateText(keptEndState(played)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(endStateDifferences(kept, keptEndState(c.now)), c.message);
+    }
+}
 
 }  // namespace
 }  // namespace bf::golden

@@ -1,4 +1,5 @@
-// golden-update: writes the fingerprints and the end state of golden runs from their recordings.
+// golden-update: writes the fingerprints and the end state (every scalar field, each table as a
+// CRC-32) of golden runs from their recordings.
 // scripts/update-golden records the runs anew and then calls this for each.
 #include "golden_run.h"
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv)
             return 1;
         }
         std::ofstream(base + ".frames", std::ios::binary) << bf::golden::fingerprintText(result.frames);
-        std::ofstream(base + ".end.json", std::ios::binary) << bf::golden::endStateText(result.endState);
+        std::ofstream(base + ".end.json", std::ios::binary)
+            << bf::golden::endStateText(bf::golden::keptEndState(result.endState));
         std::cout << base << ": " << result.frames.size() << " frames\n";
     }
     return 0;
