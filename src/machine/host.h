@@ -17,6 +17,18 @@ struct Screen {
     const Console* text = nullptr;    // the text screen's characters; always set
 };
 
+// The clock readings a game can meet: a finite number of seconds from 0 to 86400, both included.
+inline constexpr float DAY_SECONDS = 86400.0f;
+inline bool clockReadingIsSound(float seconds) { return seconds >= 0.0f && seconds <= DAY_SECONDS; }
+// A host's reading made sound, the same way wherever it is taken: outside the day it is held to
+// the nearer end, and a reading that is not a number at all is midnight.
+inline float soundClockReading(float seconds)
+{
+    if (clockReadingIsSound(seconds))
+        return seconds;
+    return seconds > DAY_SECONDS ? DAY_SECONDS : 0.0f;
+}
+
 class Host {
 public:
     virtual ~Host() = default;

@@ -38,8 +38,9 @@ public:
     std::span<const uint8_t> videoMemory() const { return video_; }
     Screen screen() const { return {graphicsMode(), video_, &console_}; }
 
-    // The host's clock: seconds since midnight, falling back to 0 at midnight.
-    float clock() { return host_.clock(); }
+    // The host's clock: seconds since midnight, falling back to 0 at midnight; whatever the host
+    // reads, a sound reading.
+    float clock() { return soundClockReading(host_.clock()); }
     void tone(int frequency, int ticks)
     {
         ++tonesRequested_;
