@@ -2,12 +2,10 @@
 // multiples, for the desktop's menus. Run by the build.
 #include "icon.h"
 
+#include "host/files/output_file.h"
 #include "host/sdl/sdl_screenshot.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,19 +27,14 @@ int main(int argc, char** argv)
             picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] =
                 icon[static_cast<std::size_t>(y / factor) * bf::ICON_SIZE + static_cast<std::size_t>(x / factor)];
 
-    std::FILE* file = std::fopen(argv[1], "wb");
-    if (file == nullptr) {
-        std::cerr << "brimfrost-icon: " << argv[1] << ": " << std::strerror(errno) << '\n';
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!bf::picturePng(size, size, picture, png, error)) {
+        std::cerr << "brimfrost-icon: " << argv[1] << ": " << error << '\n';
         return 1;
     }
-    std::string error;
-    bool written = bf::writePicture(file, size, size, picture, error);
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = std::strerror(errno);
-    }
-    if (!written) {
-        std::cerr << "brimfrost-icon: " << argv[1] << ": " << error << '\n';
+    if (!bf::writeOutputFile(argv[1], png, error)) {
+        std::cerr << "brimfrost-icon: " << error << '\n';
         return 1;
     }
     return 0;

@@ -9,9 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cstdint>
 #include <iostream>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace bf {
 
@@ -53,8 +55,8 @@ bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::st
     return true;
 }
 
-RunOutputs::RunOutputs(std::string program, OutputOptions options) :
-    program_(std::move(program)), options_(std::move(options))
+RunOutputs::RunOutputs(std::string program, OutputOptions options, OutputChannel& channel) :
+    program_(std::move(program)), options_(std::move(options)), channel_(channel)
 {
 }
 
@@ -92,9 +94,12 @@ void RunOutputs::write(
     const FrameOutput& output, const GameState& state, const Machine& machine, int frame, bool isState)
 {
     if (!isState) {
-        std::string error;
-        if (!writeScreenshot(output.file, machine.videoMemory(), error))
-            fail(error);
+        std::vector<uint8_t> png;
+        std::string problem;
+        if (!screenshotPng(machine.videoMemory(), png, problem))
+            fail(output.file + ": " + problem);
+        else if (!writeOutputFile(output.file, png, problem, channel_))
+            fail(problem);
         return;
     }
     // Screen characters above 127 are code page 437, not UTF-8: they go out replaced.
@@ -106,10 +111,10 @@ void RunOutputs::write(
 
 void RunOutputs::writeFile(const std::string& file, const std::string& contents)
 {
-    std::ofstream out(file, std::ios::binary);
-    out << contents;
-    if (!out)
-        fail(file + ": cannot be written");
+    std::string problem;
+    const std::span bytes(reinterpret_cast<const uint8_t*>(contents.data()), contents.size());
+    if (!writeOutputFile(file, bytes, problem, channel_))
+        fail(problem);
 }
 
 void RunOutputs::fail(const std::string& error)

@@ -5,6 +5,8 @@
 
 #include "command_line.h"
 
+#include "host/files/output_file.h"
+
 #include <string>
 #include <vector>
 
@@ -36,11 +38,12 @@ inline constexpr OptionSpec OUTPUT_OPTIONS[] = {
 // is malformed, and false with error empty when the option is not one of them.
 bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::string& error);
 
-// Writes the requested outputs of one run; a file that cannot be written is reported on standard
-// error under the program's name, and the run counts as failed.
+// Writes the requested outputs of one run, each whole or not at all (writeOutputFile) through
+// channel; a file that cannot be written is reported on standard error under the program's name,
+// and the run counts as failed.
 class RunOutputs {
 public:
-    RunOutputs(std::string program, OutputOptions options);
+    RunOutputs(std::string program, OutputOptions options, OutputChannel& channel = systemOutput());
 
     // Right after frame `frame`: its screenshots and state files.
     void afterFrame(int frame, const GameState& state, const Machine& machine);
@@ -58,6 +61,7 @@ private:
 
     std::string program_;
     OutputOptions options_;
+    OutputChannel& channel_;
     bool failed_ = false;
 };
 

@@ -1,10 +1,9 @@
 #include "screenshot.h"
 
+#include "host/files/png_image.h"
 #include "machine/vga_palette.h"
 
-#include <png.h>
-
-#include <vector>
+#include <array>
 
 namespace bf {
 
@@ -13,32 +12,20 @@ constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
 }  // namespace
 
-bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, std::string& error)
+bool screenshotPng(std::span<const uint8_t> video, std::vector<uint8_t>& png, std::string& problem)
 {
-    // An indexed image with the palette as its colour map keeps the file small and exact.
-    std::vector<png_byte> colourMap(std::size_t{256} * 3);
-    for (int i = 0; i < 256; ++i) {
-        const Rgb c = vgaColour(i);
-        colourMap[std::size_t(i) * 3] = c.r;
-        colourMap[std::size_t(i) * 3 + 1] = c.g;
-        colourMap[std::size_t(i) * 3 + 2] = c.b;
+    std::array<uint8_t, std::size_t{256} * 3> colours{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        const Rgb c = vgaColour(static_cast<int>(i));
+        colours[i * 3] = c.r;
+        colours[i * 3 + 1] = c.g;
+        colours[i * 3 + 2] = c.b;
     }
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = WIDTH;
-    image.height = HEIGHT;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
     if (video.size() < std::size_t{WIDTH} * HEIGHT) {
-        error = file + ": the screen is not 320 x 200";
+        problem = "the screen is not 320 x 200";
         return false;
     }
-    if (!png_image_write_to_file(&image, file.c_str(), 0, video.data(), WIDTH, colourMap.data())) {
-        error = file + ": " + image.message;
-        return false;
-    }
-    return true;
+    return encodePng(WIDTH, HEIGHT, video, colours, png, problem);
 }
 
 }  // namespace bf

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace bf {
 
-// Writes video memory (one colour index a pixel) to file; on failure returns false with the
-// reason in error.
-bool writeScreenshot(const std::string& file, std::span<const uint8_t> video, std::string& error);
+// Video memory (one colour index a pixel) as PNG bytes; false, with the reason in problem, when
+// it holds no whole screen.
+bool screenshotPng(std::span<const uint8_t> video, std::vector<uint8_t>& png, std::string& problem);
 
 }  // namespace bf

@@ -1,15 +1,11 @@
 #include "host/sdl/sdl_screenshot.h"
 
+#include "host/files/png_image.h"
 #include "machine/console.h"
 #include "machine/text_screen.h"
 #include "machine/vga_palette.h"
 
-#include <png.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace bf {
 
@@ -43,32 +39,16 @@ std::vector<uint8_t> fourByThreePicture(const Screen& screen)
     return picture;
 }
 
-bool writePicture(std::FILE* file, int width, int height, std::span<const uint8_t> picture, std::string& error)
+bool picturePng(int width, int height, std::span<const uint8_t> picture, std::vector<uint8_t>& png, std::string& error)
 {
-    if (width <= 0 || height <= 0 ||
-        picture.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        error = "no picture of that size";
-        return false;
-    }
-    // An indexed image with the palette as its colour map keeps the file small and exact.
-    std::array<png_byte, std::size_t{256} * 3> colourMap{};
+    std::array<uint8_t, std::size_t{256} * 3> colours{};
     for (std::size_t i = 0; i < 256; ++i) {
         const Rgb colour = vgaColour(static_cast<int>(i));
-        colourMap[i * 3] = colour.r;
-        colourMap[i * 3 + 1] = colour.g;
-        colourMap[i * 3 + 2] = colour.b;
+        colours[i * 3] = colour.r;
+        colours[i * 3 + 1] = colour.g;
+        colours[i * 3 + 2] = colour.b;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
-    if (png_image_write_to_stdio(&image, file, 0, picture.data(), width, colourMap.data()) == 0) {
-        error = image.message;
-        return false;
-    }
-    return true;
+    return encodePng(width, height, picture, colours, png, error);
 }
 
 std::string screenshotName(const std::tm& when, int attempt)
@@ -81,33 +61,19 @@ std::string screenshotName(const std::tm& when, int attempt)
     return name + ".png";
 }
 
-std::optional<std::string> saveScreenshot(const Screen& screen, const std::tm& when, std::string& error)
+std::optional<std::string> saveScreenshot(
+    const Screen& screen, const std::tm& when, std::string& error, OutputChannel& channel)
 {
-    std::FILE* file = nullptr;
-    std::string name;
-    for (int attempt = 1; attempt <= MOST_ATTEMPTS && file == nullptr; ++attempt) {
-        name = screenshotName(when, attempt);
-        // "x": never replace a file that is there.
-        file = std::fopen(name.c_str(), "wbx");
-        if (file == nullptr && errno != EEXIST) {
-            error = name + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
-    }
-    if (file == nullptr) {
-        error = name + ": taken, like every name before it";
+    std::vector<uint8_t> png;
+    if (!picturePng(SHOT_WIDTH, SHOT_HEIGHT, fourByThreePicture(screen), png, error))
         return std::nullopt;
-    }
-
-    const std::vector<uint8_t> picture = fourByThreePicture(screen);
-    const bool written = writePicture(file, SHOT_WIDTH, SHOT_HEIGHT, picture, error);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = name + ": " + (written ? std::string(std::strerror(errno)) : error);
-        std::remove(name.c_str());
+    std::vector<std::string> names;
+    for (int attempt = 1; attempt <= MOST_ATTEMPTS; ++attempt)
+        names.push_back(screenshotName(when, attempt));
+    const auto taken = writeNewOutputFile(names, png, error, channel);
+    if (!taken)
         return std::nullopt;
-    }
-    return name;
+    return names[*taken];
 }
 
 }  // namespace bf

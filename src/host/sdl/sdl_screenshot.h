@@ -2,10 +2,10 @@
 // folder named after the local time.
 #pragma once
 
+#include "host/files/output_file.h"
 #include "machine/host.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <span>
@@ -26,12 +26,14 @@ std::vector<uint8_t> fourByThreePicture(const Screen& screen);
 // gets "-2", "-3" before the ".png".
 std::string screenshotName(const std::tm& when, int attempt);
 
-// Writes width x height colour indices of the VGA default palette as a PNG to an open file;
-// false, with libpng's reason in error, when it cannot.
-bool writePicture(std::FILE* file, int width, int height, std::span<const uint8_t> picture, std::string& error);
+// width x height colour indices of the VGA default palette as PNG bytes; false, with the reason
+// in error, when they cannot be.
+bool picturePng(int width, int height, std::span<const uint8_t> picture, std::vector<uint8_t>& png, std::string& error);
 
-// Writes the picture to the first of those names that is not taken, never replacing a file, and
-// returns the name; nothing, with the reason in error, when no file could be written.
-std::optional<std::string> saveScreenshot(const Screen& screen, const std::tm& when, std::string& error);
+// Writes the picture to the first of those names that is not taken, never replacing a file nor
+// leaving half of one, and returns the name; nothing, with one line naming the file and the
+// reason in error, when no file could be written.
+std::optional<std::string> saveScreenshot(
+    const Screen& screen, const std::tm& when, std::string& error, OutputChannel& channel = systemOutput());
 
 }  // namespace bf

@@ -6,8 +6,10 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace bf {
@@ -82,6 +84,37 @@ TEST(SdlScreenshotTest, ASecondShotInTheSameSecondTakesTheNextName)
     EXPECT_EQ(image.width, 1600u);
     EXPECT_EQ(image.height, 1200u);
     png_image_free(&image);
+    std::filesystem::remove_all(folder);
+}
+
+// A disk that fills part-way through the picture: no file, not half of one, nothing left under
+// a temporary name, and the shots there before as they were.
+TEST(SdlScreenshotTest, ADiskThatFillsLeavesNoFileAndTheOthersAsTheyWere)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("brimfrost-full-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mday = 1;
+    std::ofstream("brimfrost-20260101-000000.png") << "mine";
+    std::filesystem::create_symlink("nowhere", "brimfrost-20260101-000000-2.png");
+    std::vector<uint8_t> video(320 * 200, 4);
+    const Console text;
+    std::string error;
+    FullOutputChannel full(1000);
+    const auto name = saveScreenshot(Screen{true, video, &text}, when, error, full);
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(name);
+    EXPECT_EQ(error, "brimfrost-20260101-000000.png: cannot be written: No space left on device");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"brimfrost-20260101-000000-2.png", "brimfrost-20260101-000000.png"}));
+    EXPECT_EQ(std::filesystem::file_size(folder / "brimfrost-20260101-000000.png"), 4u);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "brimfrost-20260101-000000-2.png"));
     std::filesystem::remove_all(folder);
 }
 

@@ -1,0 +1,127 @@
+// The files the programs write, when they cannot be written: a full device, a disk that fills
+// part-way.
+#include "run_support.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* FULL = ": cannot be written: No space left on device\n";
+
+class OutputsTest : public RunnerTest {
+protected:
+    // Runs a program beside the tests in the scratch folder: `before` is shell words ahead of it
+    // (limits), `out` where its standard output goes.
+    RunResult runProgram(const char* name, const std::string& arguments, const std::string& out = "stdout.txt",
+        const std::string& before = "") const
+    {
+        const std::string command = "cd '" + path("").string() + "' && " + before + "'" + programBeside(name) + "' " +
+            arguments + " > " + out + " 2> stderr.txt < /dev/null";
+        const int status = std::system(command.c_str());
+        RunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = readFile("stderr.txt");
+        return result;
+    }
+
+    // The scratch folder's names, less the two the runs' lines go to.
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path("")))
+            found.insert(entry.path().filename().string());
+        found.erase("stdout.txt");
+        found.erase("stderr.txt");
+        return found;
+    }
+
+    static bool isFullDevice(const std::string& file)
+    {
+        struct stat status { };
+        return ::stat(file.c_str(), &status) == 0 && S_ISCHR(status.st_mode) && ::major(status.st_rdev) == 1 &&
+            ::minor(status.st_rdev) == 7;
+    }
+
+    // The full devices the test may aim at, as the program names them: one of its own where it
+    // may make one, and the system's where the program could not remove it (as root it could, as libpng's file writer
+    // did, and a faulty build would leave the system without it).
+    std::vector<std::string> fullDevices() const
+    {
+        std::vector<std::string> devices;
+        if (::mknod(path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+            devices.push_back("full");
+        if (::access("/dev", W_OK) != 0)
+            devices.push_back("/dev/full");
+        return devices;
+    }
+};
+
+// Each output aimed at a full device: one line, exit status 1, and the device still there
+// (libpng's own file writer removed it, and the title text's write was tested before it was
+// flushed).
+TEST_F(OutputsTest, AnOutputToAFullDeviceFailsAndLeavesTheDevice)
+{
+    const std::vector<std::string> devices = fullDevices();
+    ASSERT_FALSE(devices.empty());
+    for (const std::string& device : devices) {
+        const auto left = device == "full" ? std::set<std::string>{device} : std::set<std::string>{};
+        for (const char* option : {"--shot 1:", "--state 1:", "--state end:", "--title-text "}) {
+            const std::string arguments = option + device;
+            const RunResult result = runProgram("brimfrost-run", arguments);
+            EXPECT_EQ(result.exitCode, 1) << arguments;
+            EXPECT_EQ(result.err, "brimfrost-run: " + device + FULL) << arguments;
+            EXPECT_TRUE(isFullDevice(path(device).string())) << arguments;
+            EXPECT_EQ(names(), left) << arguments;
+        }
+    }
+}
+
+// A disk that fills part-way through a file (a file size limit, its signal ignored, stands in for
+// it): the file there before is whole, as it was, and nothing is left beside it.
+TEST_F(OutputsTest, ADiskThatFillsPartWayLeavesTheOldFileWhole)
+{
+    // 512 bytes: less than any of the three files.
+    const std::string limit = "ulimit -f 1 && trap '' XFSZ && ";
+    struct Case {
+        const char* file;
+        const char* option;
+    };
+    for (const Case& c : {Case{"s.json", "--state 1:"}, Case{"s.png", "--shot 1:"}, Case{"s.txt", "--title-text "}}) {
+        writeFile(c.file, "the old file\n");
+        const RunResult result = runProgram("brimfrost-run", std::string(c.option).append(c.file), "stdout.txt", limit);
+        EXPECT_EQ(result.exitCode, 1) << c.file;
+        EXPECT_EQ(
+            result.err, std::string("brimfrost-run: ").append(c.file).append(": cannot be written: File too large\n"));
+        EXPECT_EQ(readFile(c.file), "the old file\n");
+        EXPECT_EQ(names(), std::set<std::string>{c.file});
+        fs::remove(path(c.file));
+    }
+}
+
+// The desktop's programs where the build made them: the icon through the same writer.
+TEST_F(OutputsTest, TheIconAndTheDesktopProgramFailAsTheRunnerDoes)
+{
+    if (!fs::exists(programBeside("brimfrost-icon")) || !fs::exists(programBeside("brimfrost")))
+        GTEST_SKIP() << "the desktop programs are not built";
+    EXPECT_EQ(runProgram("brimfrost-icon", "icon.png 64").exitCode, 0);
+    EXPECT_EQ(readFile("icon.png").substr(1, 3), "PNG");
+    for (const std::string& device : fullDevices()) {
+        const RunResult result = runProgram("brimfrost-icon", device + " 256");
+        EXPECT_EQ(result.exitCode, 1) << device;
+        EXPECT_EQ(result.err, "brimfrost-icon: " + device + FULL);
+        EXPECT_TRUE(isFullDevice(path(device).string())) << device;
+    }
+}
+
+}  // namespace
+}  // namespace bf::test
