@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     }
     if (options->help) {
         std::cout << bf::runUsage();
-        return 0;
+        return bf::exitAfterStandardOutput("brimfrost-run", 0);
     }
-    return Run(*options).play();
+    return bf::exitAfterStandardOutput("brimfrost-run", Run(*options).play());
 }

@@ -102,11 +102,11 @@ int main(int argc, char** argv)
     }
     if (options->help) {
         std::cout << bf::desktopUsage();
-        return 0;
+        return bf::exitAfterStandardOutput("brimfrost", 0);
     }
     if (options->version) {
         std::cout << "brimfrost " << BRIMFROST_VERSION << '\n';
-        return 0;
+        return bf::exitAfterStandardOutput("brimfrost", 0);
     }
 
     const std::vector<uint8_t> icon = bf::iconPicture();
@@ -122,5 +122,5 @@ int main(int argc, char** argv)
     }
     if (host->silent())
         std::cerr << "brimfrost: no sound device; the game plays silently\n";
-    return Play(*host, *options).play();
+    return bf::exitAfterStandardOutput("brimfrost", Play(*host, *options).play());
 }

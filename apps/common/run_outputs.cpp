@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <span>
 #include <utility>
@@ -121,6 +124,19 @@ void RunOutputs::fail(const std::string& error)
 {
     std::cerr << program_ << ": " << error << '\n';
     failed_ = true;
+}
+
+int exitAfterStandardOutput(const std::string& program, int status)
+{
+    errno = 0;
+    std::cout.flush();
+    // std::cout writes through stdio's stdout, whose buffer holds what has not yet reached the file.
+    if (std::cout.good() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return status;
+    const int error = errno;
+    std::cerr << program << ": standard output: cannot be written"
+              << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+    return 1;
 }
 
 }  // namespace bf

@@ -65,4 +65,9 @@ private:
     bool failed_ = false;
 };
 
+// The status to exit with once standard output (a summary, a timing line, the usage text) has
+// been flushed: status, or 1 with one line on standard error under the program's name when it
+// could not all be written.
+int exitAfterStandardOutput(const std::string& program, int status);
+
 }  // namespace bf

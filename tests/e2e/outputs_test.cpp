@@ -1,5 +1,5 @@
-// The files the programs write, when they cannot be written: a full device, a disk that fills
-// part-way.
+// The files and lines the programs write, when they cannot be written: a full device, a disk
+// that fills part-way, standard output that takes nothing.
 #include "run_support.h"
 
 #include <sys/stat.h>
@@ -86,6 +86,16 @@ TEST_F(OutputsTest, AnOutputToAFullDeviceFailsAndLeavesTheDevice)
     }
 }
 
+TEST_F(OutputsTest, AStandardOutputThatTakesNothingFailsTheRun)
+{
+    for (const char* arguments : {"--frames 10 --summary", "--frames 10 --timing", "--help"}) {
+        EXPECT_EQ(runProgram("brimfrost-run", arguments, "/dev/null").exitCode, 0) << arguments;
+        const RunResult result = runProgram("brimfrost-run", arguments, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_EQ(result.err, std::string("brimfrost-run: standard output").append(FULL)) << arguments;
+    }
+}
+
 // A disk that fills part-way through a file (a file size limit, its signal ignored, stands in for
 // it): the file there before is whole, as it was, and nothing is left beside it.
 TEST_F(OutputsTest, ADiskThatFillsPartWayLeavesTheOldFileWhole)
@@ -108,7 +118,8 @@ TEST_F(OutputsTest, ADiskThatFillsPartWayLeavesTheOldFileWhole)
     }
 }
 
-// The desktop's programs where the build made them: the icon through the same writer.
+// The desktop's programs where the build made them: the icon through the same writer, and the
+// window program's standard output checked as the runner's is.
 TEST_F(OutputsTest, TheIconAndTheDesktopProgramFailAsTheRunnerDoes)
 {
     if (!fs::exists(programBeside("brimfrost-icon")) || !fs::exists(programBeside("brimfrost")))
@@ -121,6 +132,9 @@ TEST_F(OutputsTest, TheIconAndTheDesktopProgramFailAsTheRunnerDoes)
         EXPECT_EQ(result.err, "brimfrost-icon: " + device + FULL);
         EXPECT_TRUE(isFullDevice(path(device).string())) << device;
     }
+    const RunResult result = runProgram("brimfrost", "--version", "/dev/full");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string("brimfrost: standard output").append(FULL));
 }
 
 }  // namespace
