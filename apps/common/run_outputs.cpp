@@ -81,6 +81,14 @@ void RunOutputs::atEnd(const GameProgress& progress, const GameState& state, con
     for (const FrameOutput& file : options_.states)
         if (file.atEnd)
             write(file, state, machine, progress.framesCompleted, true);
+    const std::string ended = progress.framesCompleted == 0
+        ? "the run ended before its first frame"
+        : "the run ended after frame " + std::to_string(progress.framesCompleted);
+    for (const auto& [option, outputs] : {std::pair{"--shot", &options_.shots}, std::pair{"--state", &options_.states}})
+        for (const FrameOutput& output : *outputs)
+            if (!output.atEnd && output.frame > progress.framesCompleted)
+                std::cerr << program_ << ": " << option << ' ' << output.frame << ':' << output.file << ": " << ended
+                          << "; not written\n";
     if (!options_.summary)
         return;
     nlohmann::ordered_json line;

@@ -47,7 +47,8 @@ public:
 
     // Right after frame `frame`: its screenshots and state files.
     void afterFrame(int frame, const GameState& state, const Machine& machine);
-    // When the run has stopped: the `end` outputs and the summary line.
+    // When the run has stopped: the `end` outputs, a line on standard error for each output of a
+    // frame the run never reached (which leaves the run as it was), and the summary line.
     void atEnd(const GameProgress& progress, const GameState& state, const Machine& machine);
 
     bool failed() const { return failed_; }

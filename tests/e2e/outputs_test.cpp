@@ -1,5 +1,5 @@
 // The files and lines the programs write, when they cannot be written: a full device, a disk
-// that fills part-way, standard output that takes nothing.
+// that fills part-way, standard output that takes nothing; and outputs of frames never reached.
 #include "run_support.h"
 
 #include <sys/stat.h>
@@ -116,6 +116,17 @@ TEST_F(OutputsTest, ADiskThatFillsPartWayLeavesTheOldFileWhole)
         EXPECT_EQ(names(), std::set<std::string>{c.file});
         fs::remove(path(c.file));
     }
+}
+
+TEST_F(OutputsTest, AnOutputOfAFrameNeverReachedIsReportedAtExit)
+{
+    const RunResult result = runProgram(
+        "brimfrost-run", "--frames 60 --shot 900:late.png --state 61:late.json --shot 60:last.png --summary");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err,
+        "brimfrost-run: --shot 900:late.png: the run ended after frame 60; not written\n"
+        "brimfrost-run: --state 61:late.json: the run ended after frame 60; not written\n");
+    EXPECT_EQ(names(), std::set<std::string>{"last.png"});
 }
 
 // The desktop's programs where the build made them: the icon through the same writer, and the
