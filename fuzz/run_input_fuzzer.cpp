@@ -11,9 +11,20 @@
 // and reach the headless host's keyboard whole and in order; one that does not must name a line
 // of it. Options that parse must hold values the runner can use; a refusal is one line unless the
 // arguments break lines themselves.
+//
+// The outputs a command line asks for (at most four) are then written as a run that stopped at
+// its frame limit writes them, into a scratch folder under names of the fuzzer's own, through a
+// disk with room for (n^3 * 16) bytes, n the first byte's upper six bits (63: room for all):
+// every file there is whole, old or new, no temporary file is left beside them, and each output
+// not written is one line.
 #include "brimfrost-run/run_options.h"
+#include "core/game_state.h"
+#include "game/frame_loop.h"
+#include "host/files/output_file.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
+#include "machine/machine.h"
+#include "run_outputs.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,7 +36,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,7 +159,153 @@ std::span<const uint8_t> upToMark(std::span<const uint8_t>& bytes)
     return part;
 }
 
-void fuzzOptions(std::span<const uint8_t> input)
+constexpr std::size_t MOST_OUTPUTS = 4;
+constexpr int ROOM_FOR_ALL = 63;
+constexpr std::string_view OLD_CONTENTS = "the file before the run\n";
+constexpr std::string_view PNG_END = "IEND\xAE\x42\x60\x82";
+
+// A folder of the input's own in the temporary folder, removed with whatever is in it when the
+// input is done.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "brimfrost-run-input-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
+            fail("no scratch folder");
+        path_ = name;
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool endsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// What a whole output of each kind looks like.
+enum Kind { shot = 1, state = 2, title = 4 };
+
+bool whole(const std::string& text, int kinds, const std::string& titleText)
+{
+    return ((kinds & shot) != 0 && text.size() > PNG_END.size() && text.compare(1, 3, "PNG") == 0 &&
+               endsWith(text, PNG_END)) ||
+        ((kinds & state) != 0 && text.size() > 2 && text.front() == '{' && endsWith(text, "}\n")) ||
+        ((kinds & title) != 0 && text == titleText);
+}
+
+void fuzzOutputs(const bf::RunOptions& options, int roomByte)
+{
+    const std::size_t count =
+        options.outputs.shots.size() + options.outputs.states.size() + (options.titleTextFile ? 1 : 0);
+    if (count == 0 || count > MOST_OUTPUTS)
+        return;
+    const ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
+
+    // No name from the input reaches the file system: each one becomes a name of the fuzzer's own,
+    // and every other one of those holds a file before the run.
+    std::map<std::string, std::string> local;
+    std::map<std::string, int> kinds;
+    std::set<std::string> reached;
+    const auto rename = [&](std::string& file, Kind kind, int frame) {
+        const auto [at, added] = local.try_emplace(file, (folder / ("o" + std::to_string(local.size()))).string());
+        file = at->second;
+        kinds[file] |= kind;
+        if (frame <= options.frames)
+            reached.insert(file);
+    };
+    bf::OutputOptions outputs = options.outputs;
+    for (bf::FrameOutput& output : outputs.shots)
+        rename(output.file, shot, output.atEnd ? 0 : output.frame);
+    for (bf::FrameOutput& output : outputs.states)
+        rename(output.file, state, output.atEnd ? 0 : output.frame);
+    std::string titleFile = options.titleTextFile.value_or("");
+    if (options.titleTextFile)
+        rename(titleFile, title, 0);
+    // The names end in 0 to 3: o1 and o3 are there before.
+    std::set<std::string> before;
+    for (const auto& [given, file] : local)
+        if (file.back() == '1' || file.back() == '3') {
+            std::ofstream(file, std::ios::binary) << OLD_CONTENTS;
+            before.insert(file);
+        }
+
+    static bf::HeadlessHost host;
+    static bf::Machine machine(host);
+    static const std::unique_ptr<bf::GameState> gameState = std::make_unique<bf::GameState>();
+    const std::string titleText = std::string(25, 'T').append("\n");
+    std::ostringstream lines;
+    std::ostringstream summary;
+    std::streambuf* const errors = std::cerr.rdbuf(lines.rdbuf());
+    std::streambuf* const standardOutput = std::cout.rdbuf(summary.rdbuf());
+    bf::FullOutputChannel disk(roomByte == ROOM_FOR_ALL ? std::numeric_limits<std::size_t>::max()
+                                                        : std::size_t(roomByte * roomByte * roomByte) * 16);
+    bf::RunOutputs writer("brimfrost-run", outputs, disk);
+    if (options.titleTextFile)
+        writer.writeFile(titleFile, titleText);
+    std::set<int> frames;
+    int unreached = 0;
+    for (const auto* list : {&outputs.shots, &outputs.states})
+        for (const bf::FrameOutput& output : *list) {
+            if (!output.atEnd && output.frame <= options.frames)
+                frames.insert(output.frame);
+            unreached += !output.atEnd && output.frame > options.frames ? 1 : 0;
+        }
+    for (const int frame : frames)
+        writer.afterFrame(frame, *gameState, machine);
+    writer.atEnd(bf::GameProgress{options.frames, false}, *gameState, machine);
+    std::cerr.rdbuf(errors);
+    std::cout.rdbuf(standardOutput);
+
+    std::set<std::string> named;
+    std::istringstream reported(lines.str());
+    int failures = 0;
+    int notReached = 0;
+    for (std::string line; std::getline(reported, line);) {
+        const auto cause = line.find(": cannot be written: ");
+        const bool late = endsWith(line, "; not written");
+        if (line.rfind("brimfrost-run: ", 0) != 0 || (cause == std::string::npos && !late))
+            fail("an output's line is not one of the runner's:", line);
+        if (cause != std::string::npos) {
+            named.insert(line.substr(15, cause - 15));
+            ++failures;
+        }
+        notReached += late ? 1 : 0;
+    }
+    if (writer.failed() != (failures > 0) || (roomByte == ROOM_FOR_ALL && failures > 0))
+        fail("outputs failed without a line, or with room for all:", lines.str());
+    if (notReached != unreached)
+        fail("an output of a frame never reached without its line, or one too many:", lines.str());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (!kinds.contains(entry.path().string()))
+            fail("a file was left beside the outputs:", entry.path().string());
+    for (const auto& [file, kind] : kinds) {
+        const bool exists = std::filesystem::exists(file);
+        const std::string text = exists ? fileText(file) : std::string();
+        const bool old = before.contains(file) && text == OLD_CONTENTS;
+        if (exists && !old && !whole(text, kind, titleText))
+            fail("an output was left neither as it was nor whole:", file);
+        if (reached.contains(file) && !named.contains(file) && (old || !exists))
+            fail("an output was not written and no line says so:", file);
+        if (!reached.contains(file) && exists && !old)
+            fail("an output of a frame never reached was written:", file);
+    }
+}
+
+void fuzzOptions(std::span<const uint8_t> input, int roomByte)
 {
     static ReadFile inputFile("input");
     static ReadFile replayFile("replay");
@@ -196,6 +360,7 @@ void fuzzOptions(std::span<const uint8_t> input)
         fail("a replay that plays frames its recording does not hold");
     if (options->help && bf::runUsage().empty())
         fail("no usage text");
+    fuzzOutputs(*options, roomByte);
 }
 
 }  // namespace
@@ -209,6 +374,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         fuzzKeyScript(
             std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()), (data[0] & 2) != 0 ? ';' : '\n');
     else
-        fuzzOptions(rest);
+        fuzzOptions(rest, data[0] >> 2);
     return 0;
 }
