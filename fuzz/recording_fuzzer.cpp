@@ -134,8 +134,10 @@ void checkCut(std::span<const uint8_t> bytes, const bf::Recording& whole, std::s
     for (std::size_t i = 0; i < kept; ++i) {
         const bf::RecordedAsking& a = cut.askings[i];
         const bf::RecordedAsking& b = whole.askings[i];
-        if (a.kind != b.kind || a.count != b.count || a.firstByte != b.firstByte || a.byteCount != b.byteCount ||
-            std::memcmp(&a.clock, &b.clock, sizeof a.clock) != 0)
+        const bool same = a.kind == b.kind && a.count == b.count &&
+            (a.kind == bf::RecordedAsking::Kind::clock ? std::memcmp(&a.clock, &b.clock, sizeof a.clock) == 0
+                                                       : a.firstByte == b.firstByte && a.byteCount == b.byteCount);
+        if (!same)
             fail("a recording cut short gives other askings");
     }
     if (cut.keyBytes.size() > whole.keyBytes.size() ||

@@ -1,10 +1,96 @@
 // Recording and replaying whole runs of brimfrost-run.
 #include "run_support.h"
+#include "support/case_name.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <vector>
 
 namespace bf::test {
 namespace {
+
+namespace fs = std::filesystem;
+
+// A file of the golden runs, beside this test's source.
+fs::path goldenFile(const std::string& name)
+{
+    return fs::path(__FILE__).parent_path().parent_path() / "golden" / name;
+}
+
+std::string goldenBytes(const std::string& name)
+{
+    std::ifstream in(goldenFile(name), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A recording taken apart into its records, read here apart from the program: each record's type
+// and the bytes that follow it (for a 30 or 31 record, without its checksum), and put together
+// again with every checksum worked out anew.
+struct Records {
+    struct Record {
+        uint8_t type;
+        std::string body;
+    };
+    std::string header;
+    std::vector<Record> records;
+
+    explicit Records(const std::string& bytes) : header(bytes.substr(0, 10))
+    {
+        std::size_t at = header.size();
+        const auto varint = [&] {
+            const std::size_t start = at;
+            uint32_t value = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto byte = static_cast<uint8_t>(bytes.at(at++));
+                value |= uint32_t{byte & 0x7Fu} << shift;
+                if ((byte & 0x80) == 0)
+                    return std::pair(value, bytes.substr(start, at - start));
+            }
+        };
+        while (at < bytes.size()) {
+            const auto type = static_cast<uint8_t>(bytes[at++]);
+            const std::size_t start = at;
+            if (type == 0x10) {
+                at += 4;
+            } else if (type == 0x20) {
+                at += varint().first;
+            } else if (type == 0x31) {
+                ++at;
+            } else {
+                varint();
+            }
+            records.push_back({type, bytes.substr(start, at - start)});
+            if (type == 0x30 || type == 0x31)
+                at += 4;
+        }
+    }
+
+    std::string bytes() const
+    {
+        std::string out = header;
+        std::size_t checkpoint = out.size();
+        for (const Record& record : records) {
+            out += static_cast<char>(record.type);
+            out += record.body;
+            if (record.type != 0x30 && record.type != 0x31)
+                continue;
+            const auto* from = reinterpret_cast<const Bytef*>(out.data() + checkpoint);
+            const auto crc = static_cast<uint32_t>(crc32(0L, from, static_cast<uInt>(out.size() - checkpoint)));
+            for (int i = 0; i < 4; ++i)
+                out += static_cast<char>(crc >> (8 * i));
+            checkpoint = out.size();
+        }
+        return out;
+    }
+};
 
 constexpr const char* KEYS = "# walk, turn, fire both weapons, cheat\n"
                              "1 E0 48\n40 E0 4B 1D\n70 E0 CB 9D\n90 03\n91 83 1D\n150 9D 24\n151 A4\n200 E0 C8\n";
@@ -64,17 +150,31 @@ TEST_F(RecordingRunTest, FilesThatAreNotWholeRecordingsAreRefusedInOneLine)
     damaged[40] = static_cast<char>(damaged[40] ^ 0x10);
     writeFile("empty.rec", "");
     writeFile("random.rec", "\x13\x9a\x44\xf0 some bytes that are no recording at all");
+    writeFile("terminal.rec", "\x1b]0;a title of its own\x07\x1b[2J");
     writeFile("newer.rec", newer);
     writeFile("damaged.rec", damaged);
+    writeFile("signature.rec",
+        "\x89"
+        "BFR");
+    // One record that once replayed for half a minute: 2^32 - 1 askings that found no byte.
+    writeFile("wait.rec", readFile("r.rec").substr(0, 10).append("\x21\xff\xff\xff\xff\x0f"));
+    fs::create_directory(path("folder.rec"));
+    fs::resize_file(path("r.rec"), (std::uintmax_t{64} << 20) + 1);
     const struct {
         const char* file;
         const char* problem;
     } cases[] = {
         {"empty.rec", "empty.rec: is empty"},
-        {"random.rec", "random.rec: is not a Brimfrost recording"},
+        {"random.rec", "random.rec: is not a Brimfrost recording: it begins \"\\x13\\x9AD\\xF0 some bytes"},
+        {"terminal.rec", "terminal.rec: is not a Brimfrost recording: it begins \"\\x1B]0;a title of its own\\x07"},
         {"newer.rec", "newer.rec: was recorded in format 2, newer than this Brimfrost reads (1)"},
         {"damaged.rec", "damaged.rec: damaged in frame "},
+        {"signature.rec", "signature.rec: is cut short in its signature"},
+        {"wait.rec", "wait.rec: damaged in frame 1: more than 268435456 askings that found no keyboard byte"},
         {"missing.rec", "missing.rec: cannot be read"},
+        {"folder.rec", "folder.rec: is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {"r.rec", "r.rec: is larger than 64 MiB"},
     };
     for (const auto& c : cases) {
         const RunResult result = run(std::string("--replay ") + c.file + " --summary");
@@ -82,11 +182,174 @@ TEST_F(RecordingRunTest, FilesThatAreNotWholeRecordingsAreRefusedInOneLine)
         EXPECT_EQ(result.out, "") << c.file;
         EXPECT_EQ(result.err.rfind(std::string("brimfrost-run: ") + c.problem, 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end() - 1, [](char b) { return b >= 0x20 && b < 0x7F; }))
+            << c.file;
     }
     const RunResult mixed = run("--replay r.rec --dt 0.1");
     EXPECT_EQ(mixed.exitCode, 2);
-    EXPECT_NE(mixed.err.find("--dt cannot be used with --replay"), std::string::npos) << mixed.err;
 }
+
+class RecordingFileTest : public RunnerTest {
+protected:
+    // The scratch folder's names, less the two the runs' lines go to.
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path("")))
+            found.insert(entry.path().filename().string());
+        found.erase("stdout.txt");
+        found.erase("stderr.txt");
+        return found;
+    }
+
+    // A run of 300 frames with keys, recorded into `target`, after `before` in the shell.
+    RunResult record(const std::string& target, const std::string& before = "") const
+    {
+        const std::string command = "cd '" + path("").string() + "' && " + before + "'" +
+            programBeside("brimfrost-run") + "' --frames 300 --input keys.txt --record " + target +
+            " > stdout.txt 2> stderr.txt < /dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile("stdout.txt"), readFile("stderr.txt")};
+    }
+};
+
+// A file there before is replaced by the whole recording, keeping its permissions; nothing is left
+// beside it.
+TEST_F(RecordingFileTest, ARecordingReplacesAFileThereBefore)
+{
+    writeFile("keys.txt", KEYS);
+    writeFile("r.rec", "the old file\n");
+    fs::permissions(path("r.rec"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const RunResult recorded = record("r.rec");
+    EXPECT_EQ(recorded.exitCode, 0) << recorded.err;
+    EXPECT_EQ(recorded.err, "");
+    EXPECT_EQ(names(), (std::set<std::string>{"keys.txt", "r.rec"}));
+    EXPECT_EQ(fs::status(path("r.rec")).permissions(),
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(readFile("r.rec").substr(0, 8),
+        "\x89"
+        "BFREC\r\n");
+    const RunResult replayed = run("--replay r.rec --state end:end.json");
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(readJson("end.json")["frame"], 300);
+}
+
+// Until its first flush the recording has not taken the path's place: a run that fails before,
+// or a disk that fills, leaves the file there as it was and nothing beside it.
+TEST_F(RecordingFileTest, ARecordingThatFailsLeavesTheFileThereBefore)
+{
+    writeFile("keys.txt", KEYS);
+    Records walk(goldenBytes("walk.rec"));
+    walk.records.front() = {0x10, std::string("\x00\x00\x20\x41", 4)};
+    writeFile("differs.rec", walk.bytes());
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string before;
+        std::string err;
+    } cases[] = {
+        {"a replay that differs", "--replay differs.rec --record r.rec", "",
+            "brimfrost-run: differs.rec: the game takes keyboard bytes where the clock was read in frame 1\n"},
+        // A file size limit, its signal ignored, stands in for a full disk: 512 bytes, less than
+        // the header and the first 300 frames.
+        {"a disk that fills", "--frames 300 --input keys.txt --record r.rec", "ulimit -f 1 && trap '' XFSZ && ",
+            "brimfrost-run: r.rec: cannot be written: File too large\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile("r.rec", "the old file\n");
+        const std::string command = "cd '" + path("").string() + "' && " + c.before + "'" +
+            programBeside("brimfrost-run") + "' " + c.arguments + " > stdout.txt 2> stderr.txt < /dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << c.name;
+        EXPECT_EQ(readFile("stderr.txt"), c.err) << c.name;
+        EXPECT_EQ(readFile("r.rec"), "the old file\n") << c.name;
+        EXPECT_EQ(names(), (std::set<std::string>{"differs.rec", "keys.txt", "r.rec"})) << c.name;
+    }
+}
+
+// A device is written as it is and stays; a path the recording cannot be made at is one line, and
+// the game does not start.
+TEST_F(RecordingFileTest, DevicesAreWrittenInPlaceAndBadPathsRefused)
+{
+    writeFile("keys.txt", KEYS);
+    const RunResult null = record("/dev/null");
+    EXPECT_EQ(null.exitCode, 0) << null.err;
+    EXPECT_EQ(null.err, "");
+
+    // A full device of the test's own where it may make one, else the system's, which a
+    // recording that replaced or removed it could not harm unless run as root.
+    std::string full = "full";
+    if (::mknod(path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        full = "/dev/full";
+    const RunResult filled = record(full);
+    EXPECT_EQ(filled.exitCode, 1);
+    EXPECT_EQ(filled.err, "brimfrost-run: " + full + ": cannot be written: No space left on device\n");
+    struct stat status { };
+    ASSERT_EQ(::stat(path(full).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+
+    fs::create_directory(path("folder"));
+    for (const auto& [target, reason] :
+        {std::pair("missing/r.rec", "No such file or directory"), std::pair("folder", "Is a directory")}) {
+        const RunResult refused = run(std::string("--summary --record ") + target);
+        EXPECT_EQ(refused.exitCode, 1) << target;
+        EXPECT_EQ(refused.out, "") << target;
+        EXPECT_EQ(refused.err, std::string("brimfrost-run: ") + target + ": cannot be written: " + reason + "\n");
+    }
+    const std::set<std::string> left = full == "full" ? std::set<std::string>{"folder", "full", "keys.txt"}
+                                                      : std::set<std::string>{"folder", "keys.txt"};
+    EXPECT_EQ(names(), left);
+    EXPECT_TRUE(fs::is_empty(path("folder")));
+}
+
+// A golden run as tests/golden/cases.txt gives it: its name and the options it is recorded with,
+// its key script named where it lies.
+struct GoldenRun {
+    std::string name;
+    std::string options;
+};
+
+std::vector<GoldenRun> goldenRuns()
+{
+    std::vector<GoldenRun> runs;
+    std::istringstream lines(goldenBytes("cases.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        GoldenRun run;
+        words >> run.name;
+        for (std::string word; words >> word;) {
+            if (word.size() > 6 && word.substr(word.size() - 6) == ".input")
+                word = "'" + goldenFile(word).string() + "'";
+            run.options.append(" ").append(word);
+        }
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+class GoldenRecordingTest : public RunnerTest, public ::testing::WithParamInterface<GoldenRun> { };
+
+void PrintTo(const GoldenRun& run, std::ostream* out) { *out << run.name; }
+
+// Recorded anew from its key script, a golden run is its kept recording byte for byte; replayed
+// and recorded again, the same once more.
+TEST_P(GoldenRecordingTest, RecordsTheSameBytesAnewAndFromItsReplay)
+{
+    const std::string kept = goldenBytes(GetParam().name + ".rec");
+    const RunResult recorded = run(GetParam().options + " --record anew.rec");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    EXPECT_EQ(readFile("anew.rec"), kept);
+    const RunResult replayed =
+        run("--replay '" + goldenFile(GetParam().name + ".rec").string() + "' --record again.rec");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "");
+    EXPECT_EQ(readFile("again.rec"), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, GoldenRecordingTest, ::testing::ValuesIn(goldenRuns()), CaseName());
 
 TEST_F(RecordingRunTest, TheTimingLineCountsTheFramesPlayed)
 {

@@ -1,11 +1,13 @@
 #include "host/replay/recording.h"
 
+#include "host/files/input_file.h"
+#include "machine/host.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <fstream>
+#include <string_view>
 
 namespace bf {
 
@@ -79,17 +81,14 @@ private:
     std::size_t at_ = 0;
 };
 
-// The askings of the frame being read, kept apart until its checksum proves it whole.
-struct Pending {
-    std::vector<RecordedAsking> askings;
-    std::vector<uint8_t> keyBytes;
-    bool hasClock = false;  // a clock reading has been seen, in this frame or before
-    float lastClock = 0;
-};
-
-std::string damaged(int frame, const char* what)
+std::string damaged(int frame, const std::string& what)
 {
     return "damaged in frame " + std::to_string(frame + 1) + ": " + what;
+}
+
+std::string_view textOf(std::span<const uint8_t> bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
@@ -101,8 +100,12 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
         problem = "is empty";
         return false;
     }
-    if (bytes.size() < MAGIC.size() || !std::equal(MAGIC.begin(), MAGIC.end(), bytes.begin())) {
-        problem = "is not a Brimfrost recording";
+    if (!std::equal(bytes.begin(), bytes.begin() + std::min(bytes.size(), MAGIC.size()), MAGIC.begin())) {
+        problem = "is not a Brimfrost recording: it begins \"" + quotedInput(textOf(bytes)) + "\"";
+        return false;
+    }
+    if (bytes.size() < MAGIC.size()) {
+        problem = "is cut short in its signature";
         return false;
     }
     if (bytes.size() < HEADER_SIZE) {
@@ -120,25 +123,22 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
         return false;
     }
 
+    // The askings of the frame being read go straight into the recording and are taken back out
+    // if the file ends before its checksum proves them whole.
     Reader reader(bytes.subspan(HEADER_SIZE));
-    Pending pending;
     std::size_t checkpoint = 0;
-    const auto frame = [&] { return recording.completeFrames(); };
-    // Commits the pending askings once the checksum stored at a checkpoint matches the records'.
-    const auto checked = [&](uint32_t actual) {
-        uint32_t stored = 0;
-        if (!reader.word32(stored) || stored != actual)
-            return false;
-        recording.askings.insert(recording.askings.end(), pending.askings.begin(), pending.askings.end());
-        const auto base = static_cast<uint32_t>(recording.keyBytes.size());
-        for (std::size_t i = recording.askings.size() - pending.askings.size(); i < recording.askings.size(); ++i)
-            recording.askings[i].firstByte += base;
-        recording.keyBytes.insert(recording.keyBytes.end(), pending.keyBytes.begin(), pending.keyBytes.end());
-        pending.askings.clear();
-        pending.keyBytes.clear();
-        checkpoint = reader.position();
+    std::size_t wholeAskings = 0;
+    std::size_t wholeKeyBytes = 0;
+    const auto cutShort = [&] {
+        recording.askings.resize(wholeAskings);
+        recording.keyBytes.resize(wholeKeyBytes);
         return true;
     };
+    const auto frame = [&] { return recording.completeFrames(); };
+    bool hasClock = false;  // a clock reading has been seen, in this frame or before
+    float lastClock = 0;
+    uint64_t clockRepeats = 0;  // of the frame being read
+    uint64_t emptyAskings = 0;
 
     uint8_t ending = 0;
     while (!reader.atEnd()) {
@@ -150,46 +150,57 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
         case CLOCK: {
             uint32_t bits = 0;
             if (!reader.word32(bits))
-                return true;  // cut short
+                return cutShort();
             float reading = 0;
             std::memcpy(&reading, &bits, sizeof reading);
-            pending.askings.push_back({RecordedAsking::Kind::clock, 1, reading, 0, 0});
-            pending.hasClock = true;
-            pending.lastClock = reading;
+            if (!clockReadingIsSound(reading)) {
+                problem = damaged(frame(), "a clock reading that is not a time of day (0 to 86400 seconds)");
+                return false;
+            }
+            recording.askings.push_back(RecordedAsking::reading(reading, 1));
+            hasClock = true;
+            lastClock = reading;
             break;
         }
         case CLOCK_AGAIN:
-        case NO_KEYS:
+        case NO_KEYS: {
             if (!reader.varint(count, malformed)) {
                 if (malformed)
                     break;
-                return true;
+                return cutShort();
             }
-            if (count == 0 || (type == CLOCK_AGAIN && !pending.hasClock)) {
+            if (count == 0 || (type == CLOCK_AGAIN && !hasClock)) {
                 malformed = true;
                 break;
             }
-            if (type == CLOCK_AGAIN)
-                pending.askings.push_back({RecordedAsking::Kind::clock, count, pending.lastClock, 0, 0});
-            else
-                pending.askings.push_back({RecordedAsking::Kind::keys, count, 0, 0, 0});
+            uint64_t& repeats = type == CLOCK_AGAIN ? clockRepeats : emptyAskings;
+            repeats += count;
+            if (repeats > MAX_REPEATS) {
+                problem = damaged(frame(),
+                    "more than " + std::to_string(MAX_REPEATS) +
+                        (type == CLOCK_AGAIN ? " equal clock readings" : " askings that found no keyboard byte"));
+                return false;
+            }
+            recording.askings.push_back(
+                type == CLOCK_AGAIN ? RecordedAsking::reading(lastClock, count) : RecordedAsking::taking(count));
             break;
+        }
         case KEYS: {
             if (!reader.varint(count, malformed)) {
                 if (malformed)
                     break;
-                return true;
+                return cutShort();
             }
             if (count == 0 || count > MAX_KEY_BYTES) {
                 malformed = true;
                 break;
             }
             if (reader.left() < count)
-                return true;
+                return cutShort();
             const std::span<const uint8_t> keys = reader.take(count);
-            pending.askings.push_back(
-                {RecordedAsking::Kind::keys, 1, 0, static_cast<uint32_t>(pending.keyBytes.size()), count});
-            pending.keyBytes.insert(pending.keyBytes.end(), keys.begin(), keys.end());
+            recording.askings.push_back(RecordedAsking::taking(
+                1, static_cast<uint32_t>(recording.keyBytes.size()), static_cast<uint16_t>(count)));
+            recording.keyBytes.insert(recording.keyBytes.end(), keys.begin(), keys.end());
             break;
         }
         case FRAME: {
@@ -197,14 +208,14 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
             if (!reader.varint(number, malformed)) {
                 if (malformed)
                     break;
-                return true;
+                return cutShort();
             }
             malformed = number != static_cast<uint32_t>(frame()) + 1;
             break;
         }
         case END:
             if (!reader.byte(ending))
-                return true;
+                return cutShort();
             malformed = ending != GAME_ENDED && ending != STOPPED;
             break;
         default: malformed = true; break;
@@ -218,12 +229,18 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
 
         // A checkpoint: the records since the last one are whole when their checksum matches.
         const uint32_t actual = reader.crcSince(checkpoint);
-        if (reader.left() < 4)
-            return true;
-        if (!checked(actual)) {
+        uint32_t stored = 0;
+        if (!reader.word32(stored))
+            return cutShort();
+        if (stored != actual) {
             problem = damaged(frame(), "its checksum does not match");
             return false;
         }
+        checkpoint = reader.position();
+        wholeAskings = recording.askings.size();
+        wholeKeyBytes = recording.keyBytes.size();
+        clockRepeats = 0;
+        emptyAskings = 0;
         if (type == FRAME) {
             recording.frameEnds.push_back(recording.askings.size());
             continue;
@@ -235,27 +252,13 @@ bool parseRecording(std::span<const uint8_t> bytes, Recording& recording, std::s
         recording.ending = ending == GAME_ENDED ? Recording::Ending::gameEnded : Recording::Ending::stopped;
         return true;
     }
-    return true;
+    return cutShort();
 }
 
 bool readRecording(const std::string& path, Recording& recording, std::string& problem)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = path + ": cannot be read";
-        return false;
-    }
-    // Read through the stream rather than its buffer: a read that fails (a folder, a device
-    // that errs) then marks the stream bad instead of throwing out of here.
     std::vector<uint8_t> bytes;
-    std::array<char, 4096> block{};
-    while (in.read(block.data(), block.size()) || in.gcount() > 0)
-        bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
-    if (in.bad() || !in.eof()) {
-        problem = path + ": cannot be read";
-        return false;
-    }
-    if (!parseRecording(bytes, recording, problem)) {
+    if (!readInputFile(path, bytes, problem) || !parseRecording(bytes, recording, problem)) {
         problem = path + ": " + problem;
         return false;
     }

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace bf {
@@ -23,47 +23,47 @@ uint32_t bitsOf(float value)
 
 }  // namespace
 
-std::unique_ptr<RecordingHost> RecordingHost::open(Host& inner, const std::string& path, std::string& problem)
+std::unique_ptr<RecordingHost> RecordingHost::open(
+    Host& inner, const std::string& path, std::string& problem, uint32_t mostRepeats)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        problem = path + ": cannot be written (" + std::strerror(errno) + ")";
+    std::unique_ptr<RecordingFile> file = RecordingFile::open(path, problem);
+    if (!file)
         return nullptr;
-    }
-    auto host = std::unique_ptr<RecordingHost>(new RecordingHost(inner, file, path));
+    auto host =
+        std::unique_ptr<RecordingHost>(new RecordingHost(inner, std::move(file), std::min(mostRepeats, MAX_REPEATS)));
     for (const uint8_t byte : MAGIC)
         host->writeByte(byte);
     host->writeByte(FORMAT_VERSION & 0xFF);
     host->writeByte(FORMAT_VERSION >> 8);
-    // The header is not part of the first frame's checksum.
-    host->handOver();
-    host->flushFile();
-    if (host->failed()) {
-        problem = host->problem();
+    // The header is not part of the first frame's checksum. It is written at once, so that a
+    // file that takes nothing says so before the game starts.
+    if (!host->file_->write(host->record_, problem))
         return nullptr;
-    }
+    host->record_.clear();
     return host;
 }
 
-RecordingHost::RecordingHost(Host& inner, std::FILE* file, std::string path) :
-    inner_(inner), file_(file), path_(std::move(path)), lastFlush_(std::chrono::steady_clock::now())
+RecordingHost::RecordingHost(Host& inner, std::unique_ptr<RecordingFile> file, uint32_t mostRepeats) :
+    inner_(inner), file_(std::move(file)), mostRepeats_(mostRepeats), lastFlush_(std::chrono::steady_clock::now())
 {
 }
 
 RecordingHost::~RecordingHost()
 {
-    if (file_ != nullptr)
-        std::fclose(file_);
+    if (file_)
+        stop(problem_);
 }
 
 float RecordingHost::clock()
 {
-    const float reading = inner_.clock();
+    const float reading = soundClockReading(inner_.clock());
+    if (!file_)
+        return reading;
     const uint32_t bits = bitsOf(reading);
     if (hasClock_ && bits == clockBits_) {
         if (noKeysRun_ > 0)
             writeRuns();
-        ++clockRun_;
+        repeat(clockRun_, clockRepeats_, " equal clock readings");
         return reading;
     }
     writeRuns();
@@ -83,10 +83,12 @@ void RecordingHost::idle() { inner_.idle(); }
 std::size_t RecordingHost::takeKeyBytes(std::span<uint8_t> bytes)
 {
     const std::size_t count = inner_.takeKeyBytes(bytes.first(std::min<std::size_t>(bytes.size(), MAX_KEY_BYTES)));
+    if (!file_)
+        return count;
     if (count == 0) {
         if (clockRun_ > 0)
             writeRuns();
-        ++noKeysRun_;
+        repeat(noKeysRun_, emptyAskings_, " askings that found no keyboard byte");
         return 0;
     }
     writeRuns();
@@ -99,25 +101,41 @@ std::size_t RecordingHost::takeKeyBytes(std::span<uint8_t> bytes)
 
 void RecordingHost::endFrame(int frame)
 {
+    if (!file_)
+        return;
     writeRuns();
     writeByte(FRAME);
     writeVarint(static_cast<uint32_t>(frame));
     checkpoint();
+    frames_ = frame;
     if (std::chrono::steady_clock::now() - lastFlush_ >= FLUSH_INTERVAL)
         flushFile();
 }
 
 void RecordingHost::endRun(bool gameEnded)
 {
-    if (file_ == nullptr)
+    if (!file_)
         return;
     writeRuns();
     writeByte(END);
     writeByte(gameEnded ? GAME_ENDED : STOPPED);
     checkpoint();
-    if (std::fclose(file_) != 0 && problem_.empty())
-        problem_ = path_ + ": cannot be written (" + std::strerror(errno) + ")";
-    file_ = nullptr;
+    file_->close(unwritten_, problem_);
+    file_.reset();
+}
+
+// One more of a run of equal readings or of empty askings. A frame asking for more than a
+// recording keeps ends the recording before it, where a replay would refuse it.
+void RecordingHost::repeat(uint32_t& run, uint32_t& inFrame, const char* what)
+{
+    static_assert(MAX_REPEATS < UINT32_MAX, "a run's count must not wrap");
+    if (inFrame == mostRepeats_) {
+        stop(file_->path() + ": frame " + std::to_string(frames_ + 1) + " asks for more than " +
+            std::to_string(mostRepeats_) + what + ", more than a recording keeps; it ends before that frame");
+        return;
+    }
+    ++run;
+    ++inFrame;
 }
 
 // The runs of equal readings and of empty askings are counted as they come and written when
@@ -153,27 +171,36 @@ void RecordingHost::writeWord32(uint32_t value)
         writeByte(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// Seals the records since the last checkpoint with their checksum and hands them to the file.
+// Seals the records since the last checkpoint with their checksum: a complete frame, or the end.
 void RecordingHost::checkpoint()
 {
     const auto crc = static_cast<uint32_t>(crc32(0L, record_.data(), static_cast<uInt>(record_.size())));
     writeWord32(crc);
-    handOver();
-}
-
-void RecordingHost::handOver()
-{
-    if (file_ != nullptr && !failed() && !record_.empty() &&
-        std::fwrite(record_.data(), 1, record_.size(), file_) != record_.size())
-        problem_ = path_ + ": cannot be written (" + std::strerror(errno) + ")";
+    unwritten_.insert(unwritten_.end(), record_.begin(), record_.end());
     record_.clear();
+    clockRepeats_ = 0;
+    emptyAskings_ = 0;
 }
 
 void RecordingHost::flushFile()
 {
     lastFlush_ = std::chrono::steady_clock::now();
-    if (file_ != nullptr && !failed() && std::fflush(file_) != 0)
-        problem_ = path_ + ": cannot be written (" + std::strerror(errno) + ")";
+    if (!file_->flush(unwritten_, problem_))
+        file_.reset();
+    unwritten_.clear();
+}
+
+// Ends the recording before the frame under way: the complete frames go to a file that has taken
+// the path's place; one that has not is removed, leaving the path as it was.
+void RecordingHost::stop(const std::string& problem)
+{
+    problem_ = problem;
+    if (file_->placed()) {
+        std::string ignored;
+        file_->write(unwritten_, ignored);
+    }
+    unwritten_.clear();
+    file_.reset();
 }
 
 ReplayHost::ReplayHost(const Recording& recording, Host& inner) : recording_(recording), inner_(inner) { }

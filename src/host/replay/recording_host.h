@@ -4,10 +4,10 @@
 #pragma once
 
 #include "host/replay/recording.h"
+#include "host/replay/recording_file.h"
 #include "machine/host.h"
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,16 +17,24 @@ namespace bf {
 
 // Passes every service through to the host it wraps and writes each clock reading and each taking
 // of keyboard bytes to the recording file, as the game consumes them. Complete frames are flushed
-// to the file at least once a second, so a crash or a killed process leaves them behind.
+// to the file at least once a second, so a crash or a killed process leaves them behind; the file
+// takes the path's place at the first flush (recording_file.h).
 class RecordingHost : public Host {
 public:
-    // Creates (or replaces) the file at path; null, with one line in problem, when it cannot.
-    static std::unique_ptr<RecordingHost> open(Host& inner, const std::string& path, std::string& problem);
+    // Records into a new file for path; null, with one line in problem, when it cannot be made.
+    // mostRepeats: the equal readings and the empty askings a frame may hold, each; less than the
+    // format's bound only in a test, which cannot wait for a quarter of a billion askings.
+    static std::unique_ptr<RecordingHost> open(
+        Host& inner, const std::string& path, std::string& problem, uint32_t mostRepeats = recording::MAX_REPEATS);
+    // A run that ends without endRun (an error) keeps the frames recorded if the file has taken
+    // the path's place, and else leaves the path as it was.
     ~RecordingHost() override;
 
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
+    // The wrapped host's reading as the machine takes it, made sound: what the game gets is what
+    // is recorded, so that every recording replays.
     float clock() override;
     void tone(int frequency, int ticks) override;
     void present(const Screen& screen) override;
@@ -38,31 +46,39 @@ public:
     // The run is over: the game ended, or it was stopped before. Closes the file.
     void endRun(bool gameEnded);
 
-    // A write failed (the disk is full, say); problem() says what. The game plays on.
+    // The recording stopped early: a write failed (the disk is full, say), or a frame asked for
+    // more than a recording keeps. problem() says what; the game plays on unrecorded, and the
+    // file keeps the frames before.
     bool failed() const { return !problem_.empty(); }
     const std::string& problem() const { return problem_; }
 
 private:
-    RecordingHost(Host& inner, std::FILE* file, std::string path);
+    RecordingHost(Host& inner, std::unique_ptr<RecordingFile> file, uint32_t mostRepeats);
 
+    void repeat(uint32_t& run, uint32_t& inFrame, const char* what);
     void writeRuns();
     void writeByte(uint8_t byte);
     void writeVarint(uint32_t value);
     void writeWord32(uint32_t value);
     void checkpoint();
-    void handOver();
     void flushFile();
+    void stop(const std::string& problem);
 
     Host& inner_;
-    std::FILE* file_;
-    std::string path_;
+    std::unique_ptr<RecordingFile> file_;  // null once the recording is over
+    uint32_t mostRepeats_;
     std::string problem_;
 
-    std::vector<uint8_t> record_;  // the records since the last checkpoint, for its checksum
+    std::vector<uint8_t> record_;     // the records since the last checkpoint, for its checksum
+    std::vector<uint8_t> unwritten_;  // complete frames not yet handed to the file
     uint32_t clockBits_ = 0;
     bool hasClock_ = false;
     uint32_t clockRun_ = 0;   // readings equal to the last one, not yet written
     uint32_t noKeysRun_ = 0;  // askings that found no bytes, not yet written
+    // Of the frame being recorded, at most mostRepeats_ each, so that no run's count can wrap.
+    uint32_t clockRepeats_ = 0;
+    uint32_t emptyAskings_ = 0;
+    int frames_ = 0;  // complete frames recorded
     std::chrono::steady_clock::time_point lastFlush_;
 };
 

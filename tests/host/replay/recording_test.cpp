@@ -2,13 +2,16 @@
 #include "host/replay/recording_host.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -58,13 +61,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(file_); }
 
-    // Records the frames through a RecordingHost, ending the run as asked (or not at all).
-    std::vector<uint8_t> record(const std::vector<Frame>& frames, std::optional<bool> gameEnded = true)
+    // Records the frames through a RecordingHost, ending the run as asked, or with no end: the file
+    // of a run killed after its last frame, which is the whole file but for its end record.
+    // `end` is what the run asks after its last frame.
+    std::vector<uint8_t> record(
+        const std::vector<Frame>& frames, std::optional<bool> gameEnded = true, const Frame& end = {})
     {
         ListedHost inner;
         for (const Frame& frame : frames)
             for (const Asking& asking : frame)
                 asking.isClock ? inner.clocks.push_back(asking.clock) : inner.keys.push_back(asking.keys);
+        for (const Asking& asking : end)
+            asking.isClock ? inner.clocks.push_back(asking.clock) : inner.keys.push_back(asking.keys);
         std::string problem;
         {
             auto host = RecordingHost::open(inner, file_.string(), problem);
@@ -81,12 +89,32 @@ protected:
                 }
                 host->endFrame(++number);
             }
-            if (gameEnded)
-                host->endRun(*gameEnded);
+            ask(*host, end);
+            host->endRun(gameEnded.value_or(false));
+            EXPECT_FALSE(host->failed()) << host->problem();
         }
+        std::vector<uint8_t> bytes = readBack();
+        if (!gameEnded)
+            bytes.resize(bytes.size() - END_RECORD_SIZE);
+        return bytes;
+    }
+
+    // Asks the host what the frame asks, in order.
+    static void ask(Host& host, const Frame& frame)
+    {
+        std::array<uint8_t, 16> taken{};
+        for (const Asking& asking : frame)
+            asking.isClock ? (void)host.clock() : (void)host.takeKeyBytes(taken);
+    }
+
+    std::vector<uint8_t> readBack() const
+    {
         std::ifstream in(file_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+
+    // 31 E and the checksum.
+    static constexpr std::size_t END_RECORD_SIZE = 6;
 
     // Replays the frames from a parsed recording and checks that each asking gets what was recorded.
     static void replay(const Recording& recording, const std::vector<Frame>& frames)
@@ -125,6 +153,72 @@ const std::vector<Frame> SOME_FRAMES = {
     {clockAt(86399.99f), clockAt(0.01f), noKeys(), noKeys(), noKeys(), clockAt(0.01f)},
 };
 
+// Records written by hand, apart from the recorder: the header, a varint, a clock reading, and
+// records sealed as one complete frame with their checksum.
+const std::vector<uint8_t> HEADER = {0x89, 'B', 'F', 'R', 'E', 'C', '\r', '\n', 1, 0};
+
+std::vector<uint8_t> withRecords(const std::vector<uint8_t>& records)
+{
+    std::vector<uint8_t> bytes = HEADER;
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    return bytes;
+}
+
+std::vector<uint8_t> varint(uint32_t value)
+{
+    std::vector<uint8_t> bytes;
+    for (; value >= 0x80; value >>= 7)
+        bytes.push_back(static_cast<uint8_t>(value | 0x80));
+    bytes.push_back(static_cast<uint8_t>(value));
+    return bytes;
+}
+
+std::vector<uint8_t> clockRecord(uint32_t bits)
+{
+    return {0x10, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
+        static_cast<uint8_t>(bits >> 24)};
+}
+
+uint32_t bitsOf(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::vector<uint8_t> repeated(uint8_t type, uint32_t count)
+{
+    std::vector<uint8_t> bytes = {type};
+    const std::vector<uint8_t> number = varint(count);
+    bytes.insert(bytes.end(), number.begin(), number.end());
+    return bytes;
+}
+
+// The frames' records, each frame sealed with its number and checksum, after the header.
+std::vector<uint8_t> sealed(const std::vector<std::vector<uint8_t>>& frames)
+{
+    std::vector<uint8_t> bytes = HEADER;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        std::vector<uint8_t> records = frames[f];
+        records.push_back(0x30);
+        const std::vector<uint8_t> number = varint(static_cast<uint32_t>(f + 1));
+        records.insert(records.end(), number.begin(), number.end());
+        const auto crc = static_cast<uint32_t>(crc32(0L, records.data(), static_cast<uInt>(records.size())));
+        for (int i = 0; i < 4; ++i)
+            records.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+        bytes.insert(bytes.end(), records.begin(), records.end());
+    }
+    return bytes;
+}
+
+template <class... Parts>
+std::vector<uint8_t> joined(const Parts&... parts)
+{
+    std::vector<uint8_t> bytes;
+    (bytes.insert(bytes.end(), parts.begin(), parts.end()), ...);
+    return bytes;
+}
+
 TEST_F(RecordingTest, WhatWasRecordedIsHandedBackInTheSameOrder)
 {
     const std::vector<uint8_t> bytes = record(SOME_FRAMES);
@@ -162,20 +256,18 @@ TEST_F(RecordingTest, ForeignNewerAndDamagedFilesAreRefusedWithWhatIsWrong)
     };
     std::vector<uint8_t> trailing = good;
     trailing.push_back(0);
-    const std::vector<uint8_t> header(good.begin(), good.begin() + 10);
-    const auto withRecords = [&](std::vector<uint8_t> records) {
-        std::vector<uint8_t> bytes = header;
-        bytes.insert(bytes.end(), records.begin(), records.end());
-        return bytes;
-    };
+    const std::vector<uint8_t> aReading = clockRecord(bitsOf(100.0f));
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* problem;
     } cases[] = {
         {"empty", {}, "is empty"},
-        {"foreign", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "is not a Brimfrost recording"},
-        {"magic cut", {0x89, 'B', 'F'}, "is not a Brimfrost recording"},
+        {"foreign", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0},
+            "is not a Brimfrost recording: it begins \"PK\\x03\\x04\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\""},
+        {"terminal codes", {0x1B, ']', '0', ';', 'X', 0x07, '\n'},
+            "is not a Brimfrost recording: it begins \"\\x1B]0;X\\x07\\x0A\""},
+        {"magic cut", {0x89, 'B', 'F'}, "is cut short in its signature"},
         {"no version", {good.begin(), good.begin() + 9}, "is cut short before its format version"},
         {"newer", changed(8, 2), "was recorded in format 2, newer than this Brimfrost reads (1)"},
         {"version 0", changed(8, 0), "has format version 0, which no Brimfrost writes"},
@@ -187,13 +279,154 @@ TEST_F(RecordingTest, ForeignNewerAndDamagedFilesAreRefusedWithWhatIsWrong)
         {"frame out of order", withRecords({0x30, 2}), "damaged in frame 1"},
         {"varint too long", withRecords({0x21, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), "damaged in frame 1"},
         {"bytes after the end", trailing, "has bytes after its end"},
+        {"a reading that is not a number", withRecords(clockRecord(0x7FC00000)), "damaged in frame 1: a clock reading"},
+        {"a reading in frame 2", joined(sealed({aReading}), clockRecord(0xFFC00001)), "damaged in frame 2: a clock"},
+        {"an infinite reading", withRecords(clockRecord(0x7F800000)), "that is not a time of day (0 to 86400"},
+        {"a reading before midnight", withRecords(clockRecord(bitsOf(-1.0f))), "that is not a time of day"},
+        {"a reading past the day", withRecords(clockRecord(bitsOf(86400.0f) + 1)), "that is not a time of day"},
+        {"the longest wait", withRecords({0x21, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}),
+            "damaged in frame 1: more than 268435456 askings that found no keyboard byte"},
+        {"empty askings past the bound", withRecords(joined(repeated(0x21, 1U << 27), repeated(0x21, (1U << 27) + 1))),
+            "damaged in frame 1: more than 268435456 askings that found no keyboard byte"},
+        {"equal readings past the bound",
+            joined(sealed({aReading}), aReading, repeated(0x11, 1U << 28), repeated(0x21, 1), repeated(0x11, 1)),
+            "damaged in frame 2: more than 268435456 equal clock readings"},
     };
     for (const auto& c : cases) {
         Recording recording;
         std::string problem;
         EXPECT_FALSE(parseRecording(c.bytes, recording, problem)) << c.name;
         EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
-        EXPECT_EQ(problem.find('\n'), std::string::npos) << c.name;
+        EXPECT_TRUE(std::all_of(problem.begin(), problem.end(), [](char b) { return b >= 0x20 && b < 0x7F; }))
+            << c.name;
+    }
+}
+
+TEST_F(RecordingTest, EveryPrefixOfTheSignatureIsCutShort)
+{
+    for (std::size_t size = 1; size < HEADER.size(); ++size) {
+        Recording recording;
+        std::string problem;
+        EXPECT_FALSE(parseRecording(std::span(HEADER).first(size), recording, problem)) << size;
+        EXPECT_EQ(problem, size < 8 ? "is cut short in its signature" : "is cut short before its format version");
+    }
+}
+
+// Every sound reading is kept to the bit, and a frame holds as many equal readings and empty
+// askings as the bound allows, every frame anew.
+TEST_F(RecordingTest, ReadingsOfTheWholeDayAndFramesAtTheBoundAreRead)
+{
+    const std::vector<float> readings = {0.0f, -0.0f, 1e-45f, 43200.5f, 86399.99f, 86400.0f};
+    std::vector<uint8_t> first;
+    for (const float reading : readings)
+        first = joined(first, clockRecord(bitsOf(reading)));
+    const std::vector<uint8_t> atTheBound =
+        joined(repeated(0x11, 1U << 27), repeated(0x21, recording::MAX_REPEATS), repeated(0x11, 1U << 27));
+    Recording recording;
+    std::string problem;
+    ASSERT_TRUE(parseRecording(sealed({joined(first, atTheBound), atTheBound}), recording, problem)) << problem;
+    ASSERT_EQ(recording.completeFrames(), 2);
+    ListedHost unused;
+    ReplayHost host(recording, unused);
+    for (const float reading : readings) {
+        const float replayed = host.clock();
+        EXPECT_EQ(bitsOf(replayed), bitsOf(reading));
+    }
+}
+
+// Whatever the wrapped host reads, the recording keeps the reading the machine makes of it, the
+// one the game gets: so a recording from any host replays.
+TEST_F(RecordingTest, TheRecorderKeepsTheSoundReadingTheGameGets)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<float> read = {nan, infinity, -infinity, -3.0f, 1e9f, 86400.0f, 12.5f, -nan};
+    ListedHost inner;
+    inner.clocks = {read.begin(), read.end()};
+    std::string problem;
+    std::vector<float> got;
+    {
+        auto host = RecordingHost::open(inner, file_.string(), problem);
+        ASSERT_TRUE(host) << problem;
+        for (std::size_t i = 0; i < read.size(); ++i)
+            got.push_back(host->clock());
+        host->endFrame(1);
+        host->endRun(false);
+    }
+    std::vector<float> sound;
+    for (const float reading : read)
+        sound.push_back(soundClockReading(reading));
+    EXPECT_EQ(got, sound);
+    EXPECT_EQ(sound, (std::vector<float>{0.0f, 86400.0f, 0.0f, 0.0f, 86400.0f, 86400.0f, 12.5f, 0.0f}));
+    Recording recording;
+    ASSERT_TRUE(readRecording(file_.string(), recording, problem)) << problem;
+    replay(recording,
+        {{clockAt(0.0f), clockAt(86400.0f), clockAt(0.0f), clockAt(0.0f), clockAt(86400.0f), clockAt(86400.0f),
+            clockAt(12.5f), clockAt(0.0f)}});
+}
+
+// A clock that stands still, reading after reading.
+class StillHost : public ListedHost {
+public:
+    float clock() override { return 600.0f; }
+};
+
+// A frame may hold the bound's equal readings and empty askings; one more, and the recording ends
+// before that frame, where a replay would refuse it, rather than let a run's count wrap (its
+// 32 bits once wrote 2^32 + 3 readings as 3). The game plays on. The bound is the format's
+// (RecordingTest.ReadingsOfTheWholeDayAndFramesAtTheBoundAreRead) in every program; here it is
+// made small, as a quarter of a billion askings take seconds.
+TEST_F(RecordingTest, AFrameAskingMoreThanARecordingKeepsEndsTheRecording)
+{
+    constexpr uint32_t BOUND = 1000;
+    std::array<uint8_t, 16> taken{};
+    StillHost inner;
+    inner.keys.assign(2 * BOUND + 2, {});
+    std::string problem;
+    {
+        auto host = RecordingHost::open(inner, file_.string(), problem, BOUND);
+        ASSERT_TRUE(host) << problem;
+        for (uint32_t i = 0; i <= BOUND; ++i)
+            host->clock();
+        for (uint32_t i = 0; i < BOUND; ++i)
+            host->takeKeyBytes(taken);
+        host->endFrame(1);
+        host->endRun(false);
+        EXPECT_FALSE(host->failed()) << host->problem();
+    }
+    Recording recording;
+    ASSERT_TRUE(readRecording(file_.string(), recording, problem)) << problem;
+    ASSERT_EQ(recording.askings.size(), 3u);
+    EXPECT_EQ(recording.askings[1].count, BOUND);
+    EXPECT_EQ(recording.askings[2].count, BOUND);
+    const std::vector<uint8_t> whole = readBack();
+
+    const struct {
+        const char* name;
+        bool clock;
+        const char* what;
+    } cases[] = {
+        {"equal readings", true, "equal clock readings"},
+        {"empty askings", false, "askings that found no keyboard byte"},
+    };
+    for (const auto& c : cases) {
+        inner.keys.assign(2 * BOUND + 2, {});
+        auto host = RecordingHost::open(inner, file_.string(), problem, BOUND);
+        ASSERT_TRUE(host) << problem;
+        host->clock();
+        host->endFrame(1);
+        for (uint32_t i = 0; i <= BOUND; ++i)
+            c.clock ? (void)host->clock() : (void)host->takeKeyBytes(taken);
+        EXPECT_TRUE(host->failed()) << c.name;
+        EXPECT_EQ(host->clock(), 600.0f) << c.name;
+        host->endFrame(2);
+        host->endRun(false);
+        EXPECT_EQ(host->problem(),
+            file_.string() + ": frame 2 asks for more than 1000 " + c.what +
+                ", more than a recording keeps; it ends before that frame");
+        host.reset();
+        // Stopped before its first flush, the recording has not taken the path's place.
+        EXPECT_EQ(readBack(), whole) << c.name;
     }
 }
 
