@@ -54,6 +54,19 @@ public:
 
         try {
             progress_ = bf::runGame(*state_, machine, *this);
+            if (replay_ && !progress_.ended && progress_.framesCompleted == options_.replay->completeFrames() &&
+                replay_->stoppedAfterItsLastFrame()) {
+                // The recorded run was stopped in the middle of a frame: the replay plays into it
+                // until the recording ends, and so stops where the run was stopped.
+                struct IntoTheStop : bf::FrameObserver {
+                    explicit IntoTheStop(bf::ReplayHost& host) : replay(host) { }
+                    bool beforeFrame(int) override { return true; }
+                    // A frame that comes to its end has played past the recording.
+                    void afterFrame(int frame) override { replay.endFrame(frame); }
+                    bf::ReplayHost& replay;
+                } intoTheStop(*replay_);
+                bf::playFrames(*state_, machine, intoTheStop, progress_);
+            }
         } catch (const bf::RunError& e) {
             std::cerr << "brimfrost-run: " << e.what() << '\n';
             return 1;
@@ -63,6 +76,13 @@ public:
                 return 1;
             }
             progress_.ended = false;
+        }
+        if (replay_) {
+            const std::string difference = replay_->endDifference(progress_.ended);
+            if (!difference.empty()) {
+                std::cerr << "brimfrost-run: " << *options_.replayFile << ": " << difference << '\n';
+                return 1;
+            }
         }
         if (options_.replay && options_.replay->ending == bf::Recording::Ending::cutShort && !progress_.ended &&
             progress_.framesCompleted == options_.replay->completeFrames())

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -90,7 +91,38 @@ struct Records {
         }
         return out;
     }
+
+    // Where frame f's records begin and end (its 30 record included); f past the last frame: the
+    // records of the end.
+    std::pair<std::size_t, std::size_t> frame(int f) const
+    {
+        std::size_t begin = 0;
+        int number = 1;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].type != 0x30)
+                continue;
+            if (number++ == f)
+                return {begin, i + 1};
+            begin = i + 1;
+        }
+        return {begin, records.size()};
+    }
+
+    int frames() const
+    {
+        return static_cast<int>(
+            std::count_if(records.begin(), records.end(), [](const Record& record) { return record.type == 0x30; }));
+    }
 };
+
+std::string frameNumber(int frame)
+{
+    std::string bytes;
+    auto value = static_cast<uint32_t>(frame);
+    for (; value >= 0x80; value >>= 7)
+        bytes += static_cast<char>(value | 0x80);
+    return bytes + static_cast<char>(value);
+}
 
 constexpr const char* KEYS = "# walk, turn, fire both weapons, cheat\n"
                              "1 E0 48\n40 E0 4B 1D\n70 E0 CB 9D\n90 03\n91 83 1D\n150 9D 24\n151 A4\n200 E0 C8\n";
@@ -301,6 +333,142 @@ TEST_F(RecordingFileTest, DevicesAreWrittenInPlaceAndBadPathsRefused)
     EXPECT_EQ(names(), left);
     EXPECT_TRUE(fs::is_empty(path("folder")));
 }
+
+// A golden run's recording altered after it was made, its checksums put right, and how its replay
+// ends: exactly as the recording says, or refused with one line. `line` gets the recording's
+// frames, as made.
+struct AlteredRecording {
+    std::string name;
+    const char* golden;
+    std::function<void(Records&)> alter;
+    const char* options;
+    int exitCode;
+    std::function<std::string(int frames)> line;
+    bool reRecordedTheSame;  // --record during the replay writes the altered file again
+};
+
+void PrintTo(const AlteredRecording& c, std::ostream* out) { *out << c.name; }
+
+class AlteredRun : public RunnerTest, public ::testing::WithParamInterface<AlteredRecording> { };
+
+TEST_P(AlteredRun, ReplaysOrIsRefused)
+{
+    const AlteredRecording& c = GetParam();
+    Records records(goldenBytes(std::string(c.golden) + ".rec"));
+    const int frames = records.frames();
+    c.alter(records);
+    const std::string file = std::string(c.golden) + ".rec";
+    writeFile(file, records.bytes());
+    const RunResult result = run("--replay " + file + " " + c.options + " --record again.rec");
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    const std::string line = c.line(frames);
+    EXPECT_EQ(result.err, line.empty() ? "" : "brimfrost-run: " + file + ": " + line + "\n");
+    if (c.reRecordedTheSame) {
+        EXPECT_EQ(readFile("again.rec"), readFile(file));
+    }
+}
+
+// Frame f's records less its own 30 record, and where they begin.
+std::vector<Records::Record> askingsOf(const Records& records, int f)
+{
+    const auto [begin, end] = records.frame(f);
+    return {records.records.begin() + static_cast<long>(begin), records.records.begin() + static_cast<long>(end - 1)};
+}
+
+const AlteredRecording ALTERED_RECORDINGS[] = {
+    {"EndedWhereItWasStopped", "walk", [](Records& r) { r.records.back().body = "\x01"; }, "", 1,
+        [](int frames) {
+            return "the game played on after frame " + std::to_string(frames) + ", where the recorded game ended";
+        },
+        false},
+    {"StoppedWhereItEnded", "loss", [](Records& r) { r.records.back().body = "\x02"; }, "", 1,
+        [](int frames) {
+            return "the game ended in frame " + std::to_string(frames) + ", where the recorded run was stopped";
+        },
+        false},
+    {"TwoFramesSwapped", "win",
+        [](Records& r) {
+            const std::vector<Records::Record> hundred = askingsOf(r, 100);
+            const std::vector<Records::Record> next = askingsOf(r, 101);
+            const std::size_t at = r.frame(100).first;
+            std::vector<Records::Record> swapped = next;
+            swapped.push_back(r.records[r.frame(100).second - 1]);
+            swapped.insert(swapped.end(), hundred.begin(), hundred.end());
+            swapped.push_back(r.records[r.frame(101).second - 1]);
+            r.records.erase(
+                r.records.begin() + static_cast<long>(at), r.records.begin() + static_cast<long>(r.frame(101).second));
+            r.records.insert(r.records.begin() + static_cast<long>(at), swapped.begin(), swapped.end());
+        },
+        "", 1,
+        [](int frames) {
+            return "the game played on after frame " + std::to_string(frames) + ", where the recorded game ended";
+        },
+        false},
+    {"NinetyNineFramesUnplayed", "loss",
+        [](Records& r) {
+            const int frames = r.frames();
+            const std::vector<Records::Record> last = askingsOf(r, frames);
+            r.records.back() = {0x30, frameNumber(frames + 1)};
+            for (int f = frames + 2; f <= frames + 99; ++f) {
+                r.records.insert(r.records.end(), last.begin(), last.end());
+                r.records.push_back({0x30, frameNumber(f)});
+            }
+            r.records.push_back({0x31, "\x01"});
+        },
+        "", 1,
+        [](int frames) {
+            return "the game ended in frame " + std::to_string(frames) +
+                ", where the recorded game played on to frame " + std::to_string(frames + 99);
+        },
+        false},
+    {"AskingsLeftInItsEnd", "loss",
+        [](Records& r) {
+            r.records.insert(r.records.end() - 1, {0x21, "\x05"});
+        },
+        "", 1,
+        [](int frames) {
+            return "the game asked less of the host after frame " + std::to_string(frames) + " than was recorded";
+        },
+        false},
+    {"AFrameAfterItsLastThatDiffers", "walk",
+        [](Records& r) {
+            r.records.insert(r.records.end() - 1, {0x21, "\x05"});
+        },
+        "", 1,
+        [](int frames) {
+            return "the game reads the clock where keyboard bytes were taken in frame " + std::to_string(frames + 1);
+        },
+        false},
+    {"AReadingThatIsNotANumber", "walk",
+        [](Records& r) {
+            const auto [begin, end] = r.frame(300);
+            const auto reading =
+                std::find_if(r.records.begin() + static_cast<long>(begin), r.records.begin() + static_cast<long>(end),
+                    [](const Records::Record& record) { return record.type == 0x10; });
+            reading->body = std::string("\x00\x00\xC0\x7F", 4);
+        },
+        "", 2,
+        [](int) {
+            return std::string("damaged in frame 300: a clock reading that is not a time of day (0 to 86400 seconds)");
+        },
+        false},
+    {"StoppedByItsFrames", "walk", [](Records&) {}, "--frames 300", 0, [](int) { return std::string(); }, false},
+    {"StoppedInTheMiddleOfAFrame", "walk",
+        [](Records& r) {
+            const auto [begin, end] = r.frame(r.frames());
+            r.records.erase(r.records.begin() + static_cast<long>(begin + (end - begin) / 2), r.records.end() - 1);
+        },
+        "", 0, [](int) { return std::string(); }, true},
+    {"StoppedInTheMiddleOfItsEnd", "loss",
+        [](Records& r) {
+            const auto [begin, end] = r.frame(r.frames() + 1);
+            r.records.erase(r.records.begin() + static_cast<long>(begin + (end - begin) / 2), r.records.end() - 1);
+            r.records.back().body = "\x02";
+        },
+        "", 0, [](int) { return std::string(); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Golden, AlteredRun, ::testing::ValuesIn(ALTERED_RECORDINGS), CaseName());
 
 // A golden run as tests/golden/cases.txt gives it: its name and the options it is recorded with,
 // its key script named where it lies.

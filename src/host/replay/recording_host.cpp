@@ -255,8 +255,10 @@ const RecordedAsking& ReplayHost::next(RecordedAsking::Kind kind)
     if (asking_ >= limit) {
         // After the last complete frame, a recording cut short or stopped (a window closed in the
         // middle of a wait, say) simply ends; only one whose game ended holds all of what follows.
-        if (frame_ > frames && recording_.ending != Recording::Ending::gameEnded)
+        if (frame_ > frames && recording_.ending != Recording::Ending::gameEnded) {
+            ranOut_ = true;
             throw ReplayStop(ReplayStop::Reason::recordingEnds, frame_, "the recording ends here");
+        }
         diverged(frame_ > frames ? "asks for more than the recording holds" : "asks for more than was recorded");
     }
     const RecordedAsking& asking = recording_.askings[asking_];
@@ -264,6 +266,45 @@ const RecordedAsking& ReplayHost::next(RecordedAsking::Kind kind)
         diverged(kind == RecordedAsking::Kind::clock ? "reads the clock where keyboard bytes were taken"
                                                      : "takes keyboard bytes where the clock was read");
     return asking;
+}
+
+std::size_t ReplayHost::askingsAfterLastFrame() const
+{
+    const int frames = recording_.completeFrames();
+    return recording_.askings.size() - (frames == 0 ? 0 : recording_.frameEnds.back());
+}
+
+bool ReplayHost::stoppedAfterItsLastFrame() const
+{
+    return recording_.ending == Recording::Ending::stopped && askingsAfterLastFrame() > 0;
+}
+
+std::string ReplayHost::endDifference(bool gameEnded) const
+{
+    const int played = frame_ - 1;
+    const int frames = recording_.completeFrames();
+    const std::string after = " after frame " + std::to_string(played);
+    const bool recordedEnd = recording_.ending == Recording::Ending::gameEnded;
+    if (played < frames) {
+        if (gameEnded)
+            return "the game ended in frame " + std::to_string(played) +
+                ", where the recorded game played on to frame " + std::to_string(frames);
+        return "";
+    }
+    if (ranOut_) {
+        // A run stopped between frames asked nothing after its last: its game went on, where an
+        // ended game's end sequence asks at once.
+        if (recording_.ending == Recording::Ending::stopped && frames > 0 && askingsAfterLastFrame() == 0)
+            return "the game ended in frame " + std::to_string(played) + ", where the recorded game went on";
+        return "";
+    }
+    if (gameEnded && !recordedEnd)
+        return "the game ended in frame " + std::to_string(played) + ", where the recorded run was stopped";
+    if (!gameEnded && recordedEnd)
+        return "the game played on" + after + ", where the recorded game ended";
+    if (asking_ != recording_.askings.size() || usedOfAsking_ != 0)
+        return "the game asked less of the host" + after + " than was recorded";
+    return "";
 }
 
 void ReplayHost::diverged(const std::string& what) const

@@ -111,15 +111,31 @@ public:
     // Frame `frame` is complete: every asking recorded for it must have been made.
     void endFrame(int frame);
 
+    // Whether the recorded run was stopped with askings after its last complete frame: the start
+    // of the end sequence, or of a frame (a window closed while the game waited for its tone),
+    // that the stop cut off. A replay that goes on after that frame plays into them.
+    bool stoppedAfterItsLastFrame() const;
+
+    // The run is over, however it stopped; gameEnded when the game ended and its end sequence
+    // ran to its end. Empty when the game's end is the recording's, else one line saying where
+    // they differ. They match when every recorded asking was used and the game ended as the
+    // recorded one did, or was stopped where it was: after the last complete frame of a run
+    // stopped there (or of a file cut short), or, in a run stopped in the middle of its end or of
+    // a frame, with the game asking for more at the same point. A replay stopped earlier, after a
+    // frame the program chose, matches as long as the game has not ended by then.
+    std::string endDifference(bool gameEnded) const;
+
 private:
     const RecordedAsking& next(RecordedAsking::Kind kind);
     [[noreturn]] void diverged(const std::string& what) const;
+    std::size_t askingsAfterLastFrame() const;
 
     const Recording& recording_;
     Host& inner_;
     std::size_t asking_ = 0;  // the asking being served
     uint32_t usedOfAsking_ = 0;
-    int frame_ = 1;  // the frame being played
+    int frame_ = 1;        // the frame being played
+    bool ranOut_ = false;  // the game asked for more than a stopped or cut recording holds
 };
 
 }  // namespace bf

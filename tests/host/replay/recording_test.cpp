@@ -461,6 +461,65 @@ TEST_F(RecordingTest, AReplayStopsWhereTheGameNoLongerAsksWhatWasRecorded)
     EXPECT_THROW(smallBuffer.takeKeyBytes(one), ReplayStop);
 }
 
+// What an end sequence asks: its picture's keys, then clock readings.
+const Frame END_ASKINGS = {noKeys(), clockAt(37000.0f), clockAt(37000.0f), clockAt(37000.5f)};
+
+// At the end of a replay the host says whether the game ended as the recording did, or stopped
+// where it was stopped, having used every recorded asking.
+TEST_F(RecordingTest, TheEndOfAReplayIsCheckedAgainstTheRecordedEnd)
+{
+    enum class Kind { ended, stoppedInItsEnd, stoppedBetweenFrames, cut };
+    const struct {
+        const char* name;
+        Kind recorded;
+        int frames;            // played
+        std::size_t endAsked;  // of END_ASKINGS
+        bool askedMore;        // past the recording's end: it runs out
+        bool gameEnded;
+        const char* difference;
+    } cases[] = {
+        {"ended as recorded", Kind::ended, 3, 4, false, true, ""},
+        {"played on where it ended", Kind::ended, 3, 0, false, false,
+            "the game played on after frame 3, where the recorded game ended"},
+        {"its end asked less", Kind::ended, 3, 2, false, true,
+            "the game asked less of the host after frame 3 than was recorded"},
+        {"ended before the recorded game", Kind::ended, 2, 0, false, true,
+            "the game ended in frame 2, where the recorded game played on to frame 3"},
+        {"stopped by the program", Kind::ended, 2, 0, false, false, ""},
+        {"stopped in its end as recorded", Kind::stoppedInItsEnd, 3, 4, true, false, ""},
+        {"its end ran where it was stopped", Kind::stoppedInItsEnd, 3, 4, false, true,
+            "the game ended in frame 3, where the recorded run was stopped"},
+        {"stopped between frames as recorded", Kind::stoppedBetweenFrames, 3, 0, false, false, ""},
+        {"ended where the recorded game went on", Kind::stoppedBetweenFrames, 3, 0, true, false,
+            "the game ended in frame 3, where the recorded game went on"},
+        {"cut short", Kind::cut, 3, 0, true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool withEnd = c.recorded == Kind::ended || c.recorded == Kind::stoppedInItsEnd;
+        std::optional<bool> ending = c.recorded == Kind::ended;
+        if (c.recorded == Kind::cut)
+            ending = std::nullopt;
+        Recording recording;
+        std::string problem;
+        ASSERT_TRUE(parseRecording(record(SOME_FRAMES, ending, withEnd ? END_ASKINGS : Frame{}), recording, problem))
+            << problem;
+        ListedHost unused;
+        ReplayHost host(recording, unused);
+        EXPECT_EQ(host.stoppedAfterItsLastFrame(), c.recorded == Kind::stoppedInItsEnd);
+        for (int frame = 0; frame < c.frames; ++frame) {
+            ask(host, SOME_FRAMES[static_cast<std::size_t>(frame)]);
+            host.endFrame(frame + 1);
+        }
+        ask(host, {END_ASKINGS.begin(), END_ASKINGS.begin() + static_cast<long>(c.endAsked)});
+        if (c.askedMore) {
+            std::array<uint8_t, 16> taken{};
+            EXPECT_THROW(host.takeKeyBytes(taken), ReplayStop);
+        }
+        EXPECT_EQ(host.endDifference(c.gameEnded), c.difference);
+    }
+}
+
 TEST_F(RecordingTest, ARunStoppedInTheMiddleOfAWaitEndsItsReplayThere)
 {
     // Stopped before its first frame was complete: what it holds is handed back, then it ends.
