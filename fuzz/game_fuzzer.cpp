@@ -4,10 +4,13 @@
 //
 // The input: a 4-byte header, then the frames.
 //   bytes 0-2  the clock at start-up as a fraction of a day, 24 bits, high byte first
-//   byte 3     bit 0: Space is pressed at the title instead of Enter
+//   byte 3     bit 0: Space is pressed at the title instead of Enter; bit 1: the frames' clock
+//              steps come from ODD_STEPS, which give readings no clock of the day can (not a
+//              number, infinite, outside the day) and a clock that stands still in the waits
 //   each frame one byte: its low 5 bits pick how far the clock moves while the frame is shown
-//   (FRAME_STEPS); its high 3 bits give 0 to 6 keyboard bytes that follow it, delivered just
-//   before the frame starts, or 7: the next byte's low 5 bits n make it n + 1 frames with no keys.
+//   (FRAME_STEPS, or ODD_STEPS); its high 3 bits give 0 to 6 keyboard bytes that follow it,
+//   delivered just before the frame starts, or 7: the next byte's low 5 bits n make it n + 1
+//   frames with no keys.
 // A frame costs about a millisecond in the fuzz build, so the frames grow with the input's length
 // (a few thousand at most) and short inputs keep the fuzzer fast.
 // The run ends with the input, after MAX_FRAMES, or when the game ends.
@@ -25,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,15 +43,21 @@ constexpr int STEP_MASK = 0x1F;
 constexpr int STRETCH = 7;
 constexpr int STRETCH_MASK = 0x1F;
 constexpr double SECONDS_PER_DAY = 86400.0;
-// A pass of a wait loop takes one 70th of a second, as headless, so that every wait ends.
+// A pass of a wait loop takes one 70th of a second, as headless, so that every wait ends once the
+// still passes of a frame's step are over.
 constexpr double IDLE_STEP = 1.0 / 70.0;
 
 // How the clock moves while a frame is shown: by `seconds`, or with `toMidnight` to `seconds`
 // before midnight. Steady frames, a clock that stands still, frames around and far beyond the
-// tenth of a second the game allows for, and clocks that run or jump backwards.
+// tenth of a second the game allows for, and clocks that run or jump backwards. After the
+// frame's picture, its first `oddReadings` readings are `odd` as it stands, and in its first
+// `stillPasses` idle passes (the end sequence's waits) the clock does not move.
 struct FrameStep {
     double seconds;
     bool toMidnight;
+    float odd = 0.0f;
+    int oddReadings = 0;
+    int stillPasses = 0;
 };
 constexpr std::array<FrameStep, 32> FRAME_STEPS = {{
     {1.0 / 70.0, false},
@@ -84,19 +94,60 @@ constexpr std::array<FrameStep, 32> FRAME_STEPS = {{
     {2.0, true},
 }};
 
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+constexpr float INFINITE = std::numeric_limits<float>::infinity();
+constexpr float GREATEST = std::numeric_limits<float>::max();
+// Readings no clock of the day can give, for a few readings or for many (past the frame, into
+// the end sequence's waits); the day's end and the least readings, which are sound; and clocks
+// that stand still inside the waits, long or around midnight, with odd readings too.
+constexpr std::array<FrameStep, 32> ODD_STEPS = {{
+    {1.0 / 70.0, false},
+    {1.0 / 70.0, false},
+    {1.0 / 70.0, false},
+    {1.0 / 60.0, false},
+    {0.0, false},
+    {0.1001, false},
+    {1.0 / 70.0, true},
+    {0.25, true},
+    {1.0 / 70.0, false, NOT_A_NUMBER, 1},
+    {1.0 / 70.0, false, NOT_A_NUMBER, 5},
+    {1.0 / 70.0, false, NOT_A_NUMBER, 100},
+    {1.0 / 70.0, false, INFINITE, 1},
+    {1.0 / 70.0, false, INFINITE, 40},
+    {1.0 / 70.0, false, -INFINITE, 1},
+    {1.0 / 70.0, false, -INFINITE, 40},
+    {1.0 / 70.0, false, -1.0f, 3},
+    {1.0 / 70.0, false, -0.001f, 1},
+    {1.0 / 70.0, false, -86400.0f, 2},
+    {1.0 / 70.0, false, 86400.0f, 4},
+    {1.0 / 70.0, false, 86400.0078125f, 1},
+    {1.0 / 70.0, false, 90000.0f, 20},
+    {1.0 / 70.0, false, 1e30f, 2},
+    {1.0 / 70.0, false, GREATEST, 1},
+    {1.0 / 70.0, false, -GREATEST, 1},
+    {1.0 / 70.0, false, std::numeric_limits<float>::denorm_min(), 3},
+    {1.0 / 70.0, false, -0.0f, 2},
+    {1.0 / 70.0, false, 0.0f, 0, 1000},
+    {1.0 / 70.0, false, 0.0f, 0, 5000},
+    {0.25, true, 0.0f, 0, 20000},
+    {1.0 / 70.0, false, NOT_A_NUMBER, 50, 200},
+    {1.0 / 70.0, false, 86400.0f, 10, 2000},
+    {43200.0, false},
+}};
+
 // The keyboard bytes of one frame and how the clock moves while it is shown.
 struct FuzzFrame {
     FrameStep step;
     std::vector<uint8_t> keys;
 };
 
-std::vector<FuzzFrame> readFrames(std::span<const uint8_t> input)
+std::vector<FuzzFrame> readFrames(std::span<const uint8_t> input, const std::array<FrameStep, 32>& steps)
 {
     std::vector<FuzzFrame> frames;
     std::size_t at = 0;
     while (at < input.size() && static_cast<int>(frames.size()) < MAX_FRAMES) {
         const uint8_t control = input[at++];
-        const FrameStep step = FRAME_STEPS[control & STEP_MASK];
+        const FrameStep step = steps[control & STEP_MASK];
         const int keys = control >> 5;
         if (keys == STRETCH) {
             const int count = at < input.size() ? (input[at++] & STRETCH_MASK) + 1 : 1;
@@ -115,7 +166,8 @@ std::vector<FuzzFrame> readFrames(std::span<const uint8_t> input)
 }
 
 // A host whose clock and keys follow the input. The clock is kept in double and read like the
-// headless one: modulo a day, rounded to a float, the last moments of a day as midnight.
+// headless one (modulo a day, rounded to a float, the last moments of a day as midnight) but for
+// the odd readings of a frame's step.
 class FuzzHost : public bf::Host {
 public:
     FuzzHost(double clockStart, std::vector<uint8_t> titleKey, std::vector<FuzzFrame> frames) :
@@ -136,6 +188,10 @@ public:
 
     float clock() override
     {
+        if (oddReadingsLeft_ > 0) {
+            --oddReadingsLeft_;
+            return oddReading_;
+        }
         double seconds = std::fmod(seconds_, SECONDS_PER_DAY);
         if (seconds < 0.0)
             seconds += SECONDS_PER_DAY;
@@ -149,6 +205,9 @@ public:
     {
         if (!screen.graphicsMode || current_ == nullptr)
             return;
+        oddReading_ = current_->step.odd;
+        oddReadingsLeft_ = current_->step.oddReadings;
+        stillPassesLeft_ = current_->step.stillPasses;
         if (current_->step.toMidnight) {
             const double today = std::floor(seconds_ / SECONDS_PER_DAY) * SECONDS_PER_DAY;
             seconds_ = today + SECONDS_PER_DAY - current_->step.seconds;
@@ -159,7 +218,10 @@ public:
 
     void idle() override
     {
-        seconds_ += IDLE_STEP;
+        if (stillPassesLeft_ > 0)
+            --stillPassesLeft_;
+        else
+            seconds_ += IDLE_STEP;
         idledWithoutKeys_ = true;
     }
 
@@ -194,6 +256,10 @@ private:
     std::vector<uint8_t> pending_;
     std::size_t pendingTaken_ = 0;
     bool idledWithoutKeys_ = false;
+    // The odd readings and still passes of the step of the frame shown last.
+    float oddReading_ = 0.0f;
+    int oddReadingsLeft_ = 0;
+    int stillPassesLeft_ = 0;
 };
 
 // Plays the frames of the input and checks the invariants after each.
@@ -234,11 +300,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const uint32_t dayFraction = (uint32_t{input[0]} << 16) | (uint32_t{input[1]} << 8) | input[2];
     const double clockStart = SECONDS_PER_DAY * dayFraction / double(1 << 24);
     const bool space = (input[3] & 1) != 0;
+    const bool odd = (input[3] & 2) != 0;
     std::vector<uint8_t> titleKey = space
         ? std::vector<uint8_t>{0x39, 0xB9}
         : std::vector<uint8_t>{bf::HeadlessHost::ENTER_KEY.begin(), bf::HeadlessHost::ENTER_KEY.end()};
 
-    FuzzHost host(clockStart, std::move(titleKey), readFrames(input.subspan(HEADER_SIZE)));
+    FuzzHost host(
+        clockStart, std::move(titleKey), readFrames(input.subspan(HEADER_SIZE), odd ? ODD_STEPS : FRAME_STEPS));
     bf::Machine machine(host);
     auto state = std::make_unique<bf::GameState>();
     InvariantWatch watch(host, *state);

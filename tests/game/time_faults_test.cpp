@@ -1,8 +1,8 @@
 // Faults of time, through the real start-up, frame loop and end sequence on a host whose clock
 // follows a script: midnight in play, in the end sequence's wait and across the cheat key's
 // debounce; a clock that stands still; frames far slower than a tenth of a second; a clock that
-// jumps back an hour. Nothing freezes, and no frame moves anything further than a tenth of a
-// second's worth.
+// jumps back an hour; readings that are no number or lie outside the day. Nothing freezes, and no
+// frame moves anything further than a tenth of a second's worth.
 #include "core/game_state.h"
 #include "game/frame_loop.h"
 #include "host/headless/headless_host.h"
@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,15 +28,24 @@ namespace key = test::key;
 constexpr double DAY = 86400.0;
 constexpr double FRAME = 1.0 / 70.0;
 
+// How a scripted clock's seconds become readings: within the day as the real clock's, or as
+// they stand, whatever they are.
+enum class Readings { ofTheDay, asTheyStand };
+
 // A host whose clock reads script(tick), as the real clock would (modulo a day), where tick
 // counts the pictures of the graphics mode shown and the idle passes so far. A wait that idles
 // far longer than any of the game's waits can take is taken for a freeze, and the run stops.
 class ScriptedClockHost : public HeadlessHost {
 public:
-    explicit ScriptedClockHost(std::function<double(long tick)> script) : script_(std::move(script)) { }
+    explicit ScriptedClockHost(std::function<double(long tick)> script, Readings readings = Readings::ofTheDay) :
+        script_(std::move(script)), readings_(readings)
+    {
+    }
 
     float clock() override
     {
+        if (readings_ == Readings::asTheyStand)
+            return static_cast<float>(script_(tick_));
         double seconds = std::fmod(script_(tick_), DAY);
         if (seconds < 0.0)
             seconds += DAY;
@@ -60,6 +70,7 @@ public:
 
 private:
     std::function<double(long)> script_;
+    Readings readings_;
     long tick_ = 0;
 };
 
@@ -71,7 +82,8 @@ struct ClockedGame : FrameObserver {
     GameProgress progress;
     int lastFrame = 0;
 
-    explicit ClockedGame(std::function<double(long)> script) : host(std::move(script))
+    explicit ClockedGame(std::function<double(long)> script, Readings readings = Readings::ofTheDay) :
+        host(std::move(script), readings)
     {
         progress = runGame(*state, machine, *this);
     }
@@ -281,6 +293,59 @@ TEST(TimeFaults, TheEndSequenceEndsWhateverTheClockDoes)
         EXPECT_FALSE(game.run(10));
         EXPECT_EQ(game.progress.framesCompleted, 3);
         EXPECT_NEAR(game.host.idles, c.idles, 1);
+    }
+}
+
+TEST(TimeFaults, ReadingsOfNoNumberOrOutsideTheDayLeaveEveryFigureFinite)
+{
+    // A steady clock whose readings from frame 300 on, for a while, are what no clock of the day
+    // can read. The machine makes each one sound, so frame time, speeds and cooldown stay finite
+    // and the game plays on once the clock reads the day again.
+    constexpr long FAULT_AT = 300;
+    constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INFINITE = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        double reading;
+        long frames;
+    };
+    const Case cases[] = {
+        {"not a number for a frame", NOT_A_NUMBER, 1},
+        {"not a number for a hundred frames", NOT_A_NUMBER, 100},
+        {"infinity", INFINITE, 100},
+        {"minus infinity", -INFINITE, 10},
+        {"before the day", -30.0, 50},
+        {"past the day", 90000.0, 50},
+        {"the greatest float", std::numeric_limits<float>::max(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockedGame game(steadyClock(40000.0, FAULT_AT,
+                             [c](long tick, double t) { return tick < FAULT_AT + c.frames ? c.reading : t; }),
+            Readings::asTheyStand);
+        GameState& s = game.s();
+        // The cheat on, so the game lasts; then walking, turning and the machine gun firing.
+        game.machine.keyboardByte(key::j);
+        ASSERT_TRUE(game.run());
+        game.machine.keyboardByte(key::j | release);
+        game.machine.keyboardByte(key::two);
+        for (uint8_t held : {key::up, key::left, key::ctrl})
+            game.machine.keyboardByte(held);
+        float xAfterTheFault = 0.0f;
+        for (int frame = 2; frame <= 700; ++frame) {
+            ASSERT_TRUE(game.run()) << "frame " << frame;
+            for (const float figure : {s.frameTime, s.frameTicks, s.frameClock, s.velocityX, s.velocityY, s.turnRate,
+                     s.cooldown, s.cheatReadyAt, s.playerX, s.playerY, s.playerAngle})
+                ASSERT_TRUE(std::isfinite(figure)) << "frame " << frame;
+            ASSERT_GE(s.frameTime, 0.0f) << "frame " << frame;
+            ASSERT_LE(s.frameTime, 0.1f) << "frame " << frame;
+            if (frame == FAULT_AT + c.frames + 100)
+                xAfterTheFault = s.playerX;
+        }
+        EXPECT_NE(s.playerX, xAfterTheFault);
+        EXPECT_GE(s.framesPerSecond, 69);
+        EXPECT_LE(s.framesPerSecond, 71);
+        EXPECT_EQ(s.cheat, 1);
     }
 }
 

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bf {
@@ -184,6 +188,92 @@ TEST(MachineTest, WaitSecondOrKeyEndsOnAKeyOrAfterOneSecond)
     midnight.host.now = 86399.75f;
     midnight.machine.waitSecondOrKey();
     EXPECT_EQ(midnight.host.idles, 1);
+}
+
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+constexpr float INFINITE = std::numeric_limits<float>::infinity();
+
+// A host whose clock gives its readings in turn, the last one for ever after, one a reading; a
+// wait that idles far longer than any of the game's is taken for a freeze.
+class ReadingsHost : public Host {
+public:
+    explicit ReadingsHost(std::vector<float> readings) : readings_(std::move(readings)) { }
+    float clock() override
+    {
+        const float reading = readings_[taken_];
+        taken_ = std::min(taken_ + 1, readings_.size() - 1);
+        return reading;
+    }
+    void tone(int, int) override { }
+    void present(const Screen&) override { }
+    void idle() override
+    {
+        if (++idles > 1000)
+            throw std::runtime_error("the wait never ends");
+    }
+    std::size_t takeKeyBytes(std::span<uint8_t>) override { return 0; }
+
+    int idles = 0;
+
+private:
+    std::vector<float> readings_;
+    std::size_t taken_ = 0;
+};
+
+TEST(MachineTest, TheGameGetsASoundReadingWhateverTheHostsClockReads)
+{
+    struct Case {
+        const char* name;
+        float reading;
+        float sound;
+    };
+    const Case cases[] = {
+        {"midnight", 0.0f, 0.0f},
+        {"a morning", 36000.25f, 36000.25f},
+        {"the least reading above midnight", std::numeric_limits<float>::denorm_min(),
+            std::numeric_limits<float>::denorm_min()},
+        {"the whole day", 86400.0f, 86400.0f},
+        {"not a number", NOT_A_NUMBER, 0.0f},
+        {"infinity", INFINITE, 86400.0f},
+        {"minus infinity", -INFINITE, 0.0f},
+        {"a second before midnight", -1.0f, 0.0f},
+        {"the least reading below midnight", -std::numeric_limits<float>::denorm_min(), 0.0f},
+        {"a step past the day", 86400.0078125f, 86400.0f},
+        {"a day and an hour", 90000.0f, 86400.0f},
+        {"the greatest float", std::numeric_limits<float>::max(), 86400.0f},
+    };
+    for (const Case& c : cases) {
+        ReadingsHost host({c.reading});
+        Machine machine(host);
+        EXPECT_TRUE(clockReadingIsSound(machine.clock())) << c.name;
+        EXPECT_EQ(machine.clock(), c.sound) << c.name;
+    }
+}
+
+TEST(MachineTest, TheWaitForASecondEndsWhateverTheHostsClockReadsInIt)
+{
+    // From its second reading on each clock reads the same for ever. A reading that is no number,
+    // or below the day, is midnight: the clock fell back and the wait is over. One beyond the day
+    // is the day's end, more than a second on.
+    struct Case {
+        const char* name;
+        std::vector<float> readings;
+        int idles;
+    };
+    const Case cases[] = {
+        {"not a number", {1000.0f, NOT_A_NUMBER}, 0},
+        {"infinity", {1000.0f, INFINITE}, 0},
+        {"minus infinity", {1000.0f, -INFINITE}, 0},
+        {"below the day", {1000.0f, -0.5f}, 0},
+        {"past the day", {1000.0f, 90000.0f}, 0},
+        {"a steady clock", {1000.0f, 1000.5f, 1001.0f}, 1},
+    };
+    for (const Case& c : cases) {
+        ReadingsHost host(c.readings);
+        Machine machine(host);
+        EXPECT_NO_THROW(machine.waitSecondOrKey()) << c.name;
+        EXPECT_EQ(host.idles, c.idles) << c.name;
+    }
 }
 
 TEST(MachineTest, RandomNumbersFollowTheFixedGenerator)
