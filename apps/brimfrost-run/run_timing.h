@@ -26,6 +26,9 @@ private:
 
 // 38700 -> "38,700".
 std::string withThousands(long long value);
+// 38700.4 -> "38,700"; a figure too large to round to a whole number, or none at all, as printf's
+// %.3g writes it ("1.5e+30", "inf", "nan").
+std::string wholeFigure(double value);
 
 // The line for `frames` frames played in `seconds`, covering `gameSeconds` of game time.
 std::string timingLine(int frames, double seconds, double gameSeconds);
