@@ -1,5 +1,6 @@
 #include "run_options.h"
 
+#include "host/files/input_file.h"
 #include "host/headless/key_script.h"
 
 #include <algorithm>
@@ -18,7 +19,10 @@ constexpr std::array<OptionSpec, 10> RUN_OPTIONS = {{
     {"--frames", "N",
         "run at most N frames (default 1, or every frame of a replay); the run also stops when the game ends"},
     {"--clock", "S", "virtual clock at program start, seconds since midnight (default 36000)"},
-    {"--dt", "S", "virtual seconds per frame (default 1/70)"},
+    {"--dt", "S",
+        "virtual seconds per frame, from 1e-7 to 0.99 (default 1/70), the steps for which every wait\n"
+        "of the game ends: its last wait takes 1.5 / S passes, and a step of 127/128 s or more can\n"
+        "jump every reading past the cheat key's mark just before midnight and leave the key dead"},
     {"--title-key", "K", "key pressed at the title screen: enter (default), space, or one character"},
     {"--input", "FILE", "keyboard bytes: lines 'FRAME BYTE...' in hexadecimal, '#' starts a comment"},
     {"--title-text", "FILE", "the text screen as the title left it"},
@@ -80,8 +84,9 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
             return false;
         }
     } else if (option.name == "--dt") {
-        if (!parseSeconds(value, options.dt) || options.dt <= 0 || options.dt > SECONDS_PER_DAY) {
-            error = "--dt needs a positive number of seconds, not '" + value + "'";
+        if (!parseSeconds(value, options.dt) || options.dt < HeadlessHost::LEAST_DT ||
+            options.dt > HeadlessHost::GREATEST_DT) {
+            error = "--dt needs seconds " + std::string(HeadlessHost::DT_RANGE) + ", not '" + quotedInput(value) + "'";
             return false;
         }
     } else if (option.name == "--title-key") {

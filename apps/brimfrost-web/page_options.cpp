@@ -1,6 +1,7 @@
 #include "page_options.h"
 
 #include "command_line.h"
+#include "host/files/input_file.h"
 #include "host/headless/key_script.h"
 
 namespace bf {
@@ -18,8 +19,11 @@ std::optional<PageOptions> parsePageOptions(const PageQuery& query, std::string&
         error = "clock needs seconds since midnight (0 to under 86400), not '" + *query.clock + "'";
         return std::nullopt;
     }
-    if (query.dt && (!parseSeconds(*query.dt, options.dt) || options.dt <= 0 || options.dt > SECONDS_PER_DAY)) {
-        error = "dt needs a positive number of seconds, not '" + *query.dt + "'";
+    // The runner's range, for which every wait of the game ends (HeadlessHost::LEAST_DT).
+    if (query.dt &&
+        (!parseSeconds(*query.dt, options.dt) || options.dt < HeadlessHost::LEAST_DT ||
+            options.dt > HeadlessHost::GREATEST_DT)) {
+        error = "dt needs seconds " + std::string(HeadlessHost::DT_RANGE) + ", not '" + quotedInput(*query.dt) + "'";
         return std::nullopt;
     }
     if (query.title) {

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -43,7 +44,11 @@ std::string usageText(std::string_view program, std::string_view purpose, std::s
         if (!spec.valueName.empty())
             line += " " + std::string(spec.valueName);
         line.resize(std::max(line.size() + 1, HELP_COLUMN), ' ');
-        text += line + std::string(spec.help) + "\n";
+        // The later lines of a help stand under its first.
+        std::string help(spec.help);
+        for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', end + 1))
+            help.insert(end + 1, HELP_COLUMN, ' ');
+        text += line + help + "\n";
     }
     return text;
 }
@@ -57,7 +62,9 @@ bool parseWholeNumber(std::string_view text, int& value)
 
 bool parseSeconds(const std::string& text, double& value)
 {
-    if (text.empty())
+    // The stream would skip blanks before the number, and refuses them after it: a number is
+    // written without either, as parseWholeNumber takes it.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0)
         return false;
     std::istringstream in(text);
     in >> value;

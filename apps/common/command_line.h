@@ -13,7 +13,8 @@ namespace bf {
 struct OptionSpec {
     std::string_view name;       // "--frames"
     std::string_view valueName;  // "N"; empty for an option that takes no value
-    std::string_view help;       // empty for a second name of an option, left out of the usage text
+    std::string_view help;       // empty for a second name of an option, left out of the usage text;
+                                 // '\n' starts another line of it
 };
 
 struct GivenOption {
@@ -29,7 +30,8 @@ std::optional<std::vector<GivenOption>> parseCommandLine(
 // "usage: PROGRAM [options]", what the program does, and a line for each option.
 std::string usageText(std::string_view program, std::string_view purpose, std::span<const OptionSpec> specs);
 
-// Whole numbers and seconds as the options write them; false for anything else.
+// Whole numbers and seconds as the options write them, with no blank before or after; false for
+// anything else.
 bool parseWholeNumber(std::string_view text, int& value);
 bool parseSeconds(const std::string& text, double& value);
 

@@ -175,5 +175,35 @@ TEST_F(RunnerTest, TheTitleTextIsTheTextScreenTheTitleLeft)
     EXPECT_EQ(readJson("s.json")["soundOn"], 0);
 }
 
+TEST_F(RunnerTest, StepsOfTheClockForWhichSomeWaitWouldNeverEndAreRefused)
+{
+    // Beyond the least step the end's waits would take hours (at 1e-300 for ever), and from
+    // 127/128 s on the cheat key's last mark before midnight can be jumped; a day never moves.
+    // A number is written with no blank before or after it.
+    for (const char* dt : {"86400", "1e-300", "9.9e-8", "0.995", "1", "0", "-1", "nan", "inf", " 0.02", "0.02 "}) {
+        const RunResult result = run(std::string("--frames 1 --summary --dt '").append(dt).append("'"));
+        EXPECT_EQ(result.exitCode, 2) << dt;
+        const std::string message =
+            std::string("brimfrost-run: --dt needs seconds from 1e-7 to 0.99, not '").append(dt).append("'\n");
+        EXPECT_EQ(result.err.rfind(message, 0), 0u) << result.err;
+        EXPECT_TRUE(result.out.empty()) << dt;
+    }
+}
+
+TEST_F(RunnerTest, TheEndsWaitsEndAtTheLeastAndTheGreatestStep)
+{
+    // Esc before frame 2: the end sequence's half second and second of readings, at 15 million
+    // passes of the wait at the least step or a few at the greatest, in the day and across midnight.
+    writeFile("esc.txt", "2 01\n");
+    for (const char* options :
+        {"--dt 1e-7", "--dt 0.0000001 --clock 86399.5", "--dt 0.99", "--dt 0.99 --clock 86399"}) {
+        const RunResult result = run(std::string("--frames 10 --input esc.txt --summary ").append(options));
+        ASSERT_EQ(result.exitCode, 0) << options << ": " << result.err;
+        const auto summary = nlohmann::json::parse(result.out);
+        EXPECT_EQ(summary["frames"], 2) << options;
+        EXPECT_EQ(summary["outcome"], "lost") << options;
+    }
+}
+
 }  // namespace
 }  // namespace bf::test

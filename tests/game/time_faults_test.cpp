@@ -2,7 +2,8 @@
 // follows a script: midnight in play, in the end sequence's wait and across the cheat key's
 // debounce; a clock that stands still; frames far slower than a tenth of a second; a clock that
 // jumps back an hour; readings that are no number or lie outside the day. Nothing freezes, and no
-// frame moves anything further than a tenth of a second's worth.
+// frame moves anything further than a tenth of a second's worth. And the headless clock at both
+// ends of the steps the runner takes: every wait ends.
 #include "core/game_state.h"
 #include "game/frame_loop.h"
 #include "host/headless/headless_host.h"
@@ -74,16 +75,18 @@ private:
     long tick_ = 0;
 };
 
-// The game on that host, stepped frame by frame like test::Game.
-struct ClockedGame : FrameObserver {
-    ScriptedClockHost host;
+// The game on a headless host, stepped frame by frame like test::Game, the host told of each
+// frame as the runner tells it.
+template <class GameHost>
+struct SteppedGame : FrameObserver {
+    GameHost host;
     Machine machine{host};
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
     GameProgress progress;
     int lastFrame = 0;
 
-    explicit ClockedGame(std::function<double(long)> script, Readings readings = Readings::ofTheDay) :
-        host(std::move(script), readings)
+    template <class... HostArguments>
+    explicit SteppedGame(HostArguments&&... arguments) : host(std::forward<HostArguments>(arguments)...)
     {
         progress = runGame(*state, machine, *this);
     }
@@ -104,6 +107,7 @@ struct ClockedGame : FrameObserver {
     }
     GameState& s() { return *state; }
 };
+using ClockedGame = SteppedGame<ScriptedClockHost>;
 
 // The clock of a steady 70 frames a second from `start`, with `fault` applied from tick `from`.
 std::function<double(long)> steadyClock(double start, long from = 0, std::function<double(long, double)> fault = {})
@@ -346,6 +350,68 @@ TEST(TimeFaults, ReadingsOfNoNumberOrOutsideTheDayLeaveEveryFigureFinite)
         EXPECT_GE(s.framesPerSecond, 69);
         EXPECT_LE(s.framesPerSecond, 71);
         EXPECT_EQ(s.cheat, 1);
+    }
+}
+
+// The game on the headless host at the least and the greatest step the runner and the page take,
+// at a time of day (and, just before midnight, the end sequence passing it).
+struct StepCase {
+    const char* name;
+    double clock;
+    double dt;
+};
+const StepCase STEP_CASES[] = {
+    {"the least step", 36000.0, HeadlessHost::LEAST_DT},
+    {"the least step, at midnight", DAY - 1.0, HeadlessHost::LEAST_DT},
+    {"the greatest step", 36000.0, HeadlessHost::GREATEST_DT},
+    {"the greatest step, at midnight", DAY - 3.0, HeadlessHost::GREATEST_DT},
+};
+
+TEST(TimeFaults, TheEndSequenceEndsAtBothEndsOfTheStepsTheRunnerTakes)
+{
+    // Esc before frame 3: the end's half second and then its second of readings, 1.5 s of clock
+    // (15 million passes at the least step) or less where midnight ends a wait early.
+    for (const StepCase& c : STEP_CASES) {
+        SCOPED_TRACE(c.name);
+        SteppedGame<HeadlessHost> game(c.clock, c.dt);
+        ASSERT_TRUE(game.run(2));
+        const double before = game.host.clock();
+        game.machine.keyboardByte(key::esc);
+        EXPECT_FALSE(game.run(10));
+        EXPECT_EQ(game.progress.framesCompleted, 3);
+        // The frame and the waits moved the clock on by their 1.5 s: less where midnight ends a
+        // wait, and a step more for each of the frame, the closing message's picture and each
+        // wait's last reading, with the float readings of the day a 128th of a second apart.
+        const double after = game.host.clock();
+        const double passed = after >= before ? after - before : after + DAY - before;
+        const bool midnight = c.clock > DAY - 2.0;
+        EXPECT_GE(passed, midnight ? 1.0 : 1.5) << passed;
+        EXPECT_LE(passed, 1.5 + 4 * c.dt + 2.0 / 128) << passed;
+    }
+}
+
+TEST(TimeFaults, TheCheatKeyHeldTogglesOnAcrossMidnightAtTheGreatestStep)
+{
+    // The key held from a few seconds before midnight, at a second's worth of frames each time:
+    // whatever the reading it toggled at, a later one passes its mark within three frames, the
+    // last mark before midnight (86399) included, for every start a tenth of a step apart.
+    const double dt = HeadlessHost::GREATEST_DT;
+    for (int start = 0; start < 100; ++start) {
+        const double clock = DAY - 6.0 + start * dt / 100.0;
+        SCOPED_TRACE("clock at start " + std::to_string(clock));
+        SteppedGame<HeadlessHost> game(clock, dt);
+        GameState& s = game.s();
+        game.machine.keyboardByte(key::j);
+        int16_t cheat = s.cheat;
+        int lastToggle = 0;
+        for (int frame = 1; frame <= 15; ++frame) {
+            ASSERT_TRUE(game.run());
+            if (s.cheat != cheat) {
+                cheat = s.cheat;
+                lastToggle = frame;
+            }
+            ASSERT_LE(frame - lastToggle, 3) << "no toggle since frame " << lastToggle << ", frame " << frame;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bf {
@@ -22,6 +23,18 @@ class HeadlessHost : public Host {
 public:
     // Enter, pressed and released.
     static constexpr std::array<uint8_t, 2> ENTER_KEY = {0x1C, 0x9C};
+
+    // The steps of the clock, in seconds, for which every wait of the game ends (both included),
+    // and how messages name them. The end sequence waits for half a second and then a second of
+    // readings, a reading a pass: 1.5 / dt passes, 15 million at the least step, where far
+    // smaller steps take hours and at 1e-300 n x dt never moves the clock at all. The cheat key,
+    // once toggled, waits for a reading above a mark of up to 86399 s; just before midnight the
+    // float readings lie 1/128 s apart, so those above 86399 come from 127/128 s of the clock,
+    // which a longer step can jump every day, leaving the key dead for good; a step of a whole
+    // day never moves the clock.
+    static constexpr double LEAST_DT = 1e-7;
+    static constexpr double GREATEST_DT = 0.99;
+    static constexpr std::string_view DT_RANGE = "from 1e-7 to 0.99";
 
     // The clock reads clockStart + n x dt seconds (modulo a day), where n counts the pictures of
     // the graphics mode shown and the idle passes so far. titleKey is what the title's key wait
