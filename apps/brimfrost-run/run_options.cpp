@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 
@@ -24,7 +23,9 @@ constexpr std::array<OptionSpec, 10> RUN_OPTIONS = {{
         "of the game ends: its last wait takes 1.5 / S passes, and a step of 127/128 s or more can\n"
         "jump every reading past the cheat key's mark just before midnight and leave the key dead"},
     {"--title-key", "K", "key pressed at the title screen: enter (default), space, or one character"},
-    {"--input", "FILE", "keyboard bytes: lines 'FRAME BYTE...' in hexadecimal, '#' starts a comment"},
+    {"--input", "FILE",
+        "keyboard bytes: lines 'FRAME BYTE...' in hexadecimal, '#' starts a comment;\n"
+        "a regular file of at most 64 MiB"},
     {"--title-text", "FILE", "the text screen as the title left it"},
     {"--replay", "FILE", "play a recording instead of --clock, --dt, --title-key and --input"},
     {"--record", "FILE", "record the run, as brimfrost --record does"},
@@ -42,24 +43,19 @@ std::vector<OptionSpec> allOptions()
     return specs;
 }
 
-bool readInputFile(const std::string& file, std::vector<ScriptedKeys>& input, std::string& error)
+bool readKeyScript(const std::string& file, KeyScript& input, std::string& error)
 {
-    // Read through the stream rather than its buffer, whose failures (a folder, a device that
-    // errs) would only reach the string stream written to, and read as an empty script.
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    std::array<char, 4096> block{};
-    while (in.read(block.data(), block.size()) || in.gcount() > 0)
-        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || !in.eof()) {
-        error = file + ": cannot be read";
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!readInputFile(file, bytes, problem)) {
+        error = file + ": " + problem;
         return false;
     }
-    KeyScriptProblem problem;
-    auto script = parseKeyScript(text, '\n', problem);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    KeyScriptProblem scriptProblem;
+    auto script = parseKeyScript(text, '\n', scriptProblem);
     if (!script) {
-        error = file;
-        error += ":" + std::to_string(problem.line) + ": " + problem.what;
+        error = file + ":" + std::to_string(scriptProblem.line) + ": " + scriptProblem.what;
         return false;
     }
     input = std::move(*script);
@@ -97,7 +93,7 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
         }
         options.titleKeyBytes = *bytes;
     } else if (option.name == "--input") {
-        return readInputFile(value, options.input, error);
+        return readKeyScript(value, options.input, error);
     } else if (option.name == "--replay") {
         auto recording = std::make_shared<Recording>();
         if (!readRecording(value, *recording, error))

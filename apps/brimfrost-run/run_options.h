@@ -20,7 +20,7 @@ struct RunOptions {
     double clock = 36000.0;
     double dt = 1.0 / 70.0;
     std::vector<uint8_t> titleKeyBytes{HeadlessHost::ENTER_KEY.begin(), HeadlessHost::ENTER_KEY.end()};
-    std::vector<ScriptedKeys> input;
+    KeyScript input;
     OutputOptions outputs;
     std::optional<std::string> titleTextFile;
     std::optional<std::string> replayFile;

@@ -26,7 +26,7 @@ struct PageOptions {
     double clock = 36000.0;  // the runner's defaults
     double dt = 1.0 / 70.0;
     std::vector<uint8_t> titleKey{HeadlessHost::ENTER_KEY.begin(), HeadlessHost::ENTER_KEY.end()};
-    std::vector<ScriptedKeys> input;
+    KeyScript input;
     int frames = 0;  // 0: no limit
 };
 

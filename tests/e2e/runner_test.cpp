@@ -1,6 +1,8 @@
 // brimfrost-run as a program: its options, its outputs and its errors.
 #include "run_support.h"
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -202,6 +204,50 @@ TEST_F(RunnerTest, TheEndsWaitsEndAtTheLeastAndTheGreatestStep)
         const auto summary = nlohmann::json::parse(result.out);
         EXPECT_EQ(summary["frames"], 2) << options;
         EXPECT_EQ(summary["outcome"], "lost") << options;
+    }
+}
+
+TEST_F(RunnerTest, KeyScriptsThatAreNoFileOrTooLargeAreRefusedInOneLine)
+{
+    // A file of 64 MiB and a byte, with nothing written in it: its size alone refuses it.
+    std::ofstream(path("large.txt"));
+    std::filesystem::resize_file(path("large.txt"), (std::uintmax_t{64} << 20) + 1);
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    for (const Case& c :
+        {Case{"/dev/zero", "/dev/zero: is not a regular file"}, {"/dev/null", "/dev/null: is not a regular file"},
+            {".", ".: is a folder, not a file"}, {"large.txt", "large.txt: is larger than 64 MiB"}}) {
+        const RunResult result = run(std::string("--summary --input ").append(c.file));
+        EXPECT_EQ(result.exitCode, 2) << c.file;
+        EXPECT_EQ(result.err, std::string("brimfrost-run: ").append(c.message).append("\n"));
+        EXPECT_TRUE(result.out.empty()) << c.file;
+    }
+}
+
+TEST_F(RunnerTest, AKeyScriptTakesMemoryInProportionToItsSize)
+{
+    // 16 MiB of lines of a byte, all for frame 1 or each for a frame of its own: the runner's
+    // largest resident size stays under eight times the file's, the sanitizers' own bookkeeping
+    // included (a script read as an entry a line took some fourteen to twenty-five times).
+    constexpr std::size_t SIZE = std::size_t{16} << 20;
+    for (const bool frameALine : {false, true}) {
+        std::string script;
+        script.reserve(SIZE);
+        for (int frame = 1;; frame += frameALine ? 1 : 0) {
+            const std::string line = std::to_string(frame).append(" 48\n");
+            if (script.size() + line.size() > SIZE)
+                break;
+            script += line;
+        }
+        writeFile("long.txt", script);
+        const RunResult result = run("--frames 2 --input long.txt --state 1:s.json");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(readJson("s.json")["KeyTable"][0x48], 1);
+        rusage usage{};
+        ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+        EXPECT_LT(static_cast<std::size_t>(usage.ru_maxrss) * 1024, 8 * SIZE) << "a frame a line: " << frameALine;
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr double SECONDS_PER_DAY = 86400.0;
 
 // Moves bytes from source, starting at taken, into the free part of target.
-std::size_t take(const std::vector<uint8_t>& source, std::size_t& taken, std::span<uint8_t> target)
+std::size_t take(std::span<const uint8_t> source, std::size_t& taken, std::span<uint8_t> target)
 {
     const std::size_t count = std::min(source.size() - taken, target.size());
     std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(taken), count, target.begin());
@@ -21,8 +21,49 @@ std::size_t take(const std::vector<uint8_t>& source, std::size_t& taken, std::sp
 }
 }  // namespace
 
-HeadlessHost::HeadlessHost(
-    double clockStart, double dt, std::vector<uint8_t> titleKey, std::vector<ScriptedKeys> script) :
+KeyScript::KeyScript(std::initializer_list<ScriptedKeys> entries) : KeyScript(std::vector<ScriptedKeys>(entries)) { }
+
+KeyScript::KeyScript(const std::vector<ScriptedKeys>& entries)
+{
+    for (const ScriptedKeys& entry : entries)
+        for (const uint8_t byte : entry.bytes)
+            add(entry.frame, byte);
+}
+
+void KeyScript::reserve(std::size_t frames, std::size_t bytes)
+{
+    frames_.reserve(frames);
+    ends_.reserve(frames);
+    bytes_.reserve(bytes);
+}
+
+void KeyScript::add(int frame, uint8_t byte)
+{
+    if (frames_.empty() || frames_.back() != frame) {
+        frames_.push_back(frame);
+        ends_.push_back(bytes_.size());
+    }
+    bytes_.push_back(byte);
+    ++ends_.back();
+}
+
+std::span<const uint8_t> KeyScript::bytesOfFirst(std::size_t entries) const
+{
+    return std::span(bytes_).first(entries == 0 ? 0 : ends_[entries - 1]);
+}
+
+KeyScript::operator std::vector<ScriptedKeys>() const
+{
+    std::vector<ScriptedKeys> entries;
+    entries.reserve(frames_.size());
+    for (std::size_t entry = 0; entry < frames_.size(); ++entry) {
+        const auto start = bytes_.begin() + static_cast<std::ptrdiff_t>(entry == 0 ? 0 : ends_[entry - 1]);
+        entries.push_back({frames_[entry], {start, bytes_.begin() + static_cast<std::ptrdiff_t>(ends_[entry])}});
+    }
+    return entries;
+}
+
+HeadlessHost::HeadlessHost(double clockStart, double dt, std::vector<uint8_t> titleKey, KeyScript script) :
     clockStart_(clockStart), dt_(dt), titleKey_(std::move(titleKey)), script_(std::move(script))
 {
 }
@@ -30,8 +71,8 @@ HeadlessHost::HeadlessHost(
 void HeadlessHost::startFrame(int frame)
 {
     framesStarted_ = true;
-    while (linesDue_ < script_.size() && script_[linesDue_].frame <= frame)
-        ++linesDue_;
+    while (framesDue_ < script_.frames() && script_.frame(framesDue_) <= frame)
+        ++framesDue_;
 }
 
 float HeadlessHost::clock()
@@ -73,13 +114,7 @@ void HeadlessHost::idle()
 std::size_t HeadlessHost::takeKeyBytes(std::span<uint8_t> bytes)
 {
     std::size_t count = take(titleKey_, titleKeyTaken_, bytes);
-    while (count < bytes.size() && lineTaken_ < linesDue_) {
-        count += take(script_[lineTaken_].bytes, byteTaken_, bytes.subspan(count));
-        if (byteTaken_ == script_[lineTaken_].bytes.size()) {
-            ++lineTaken_;
-            byteTaken_ = 0;
-        }
-    }
+    count += take(script_.bytesOfFirst(framesDue_), scriptTaken_, bytes.subspan(count));
     if (count == 0 && keyWaitIdled_ && bytes.size() >= ENTER_KEY.size()) {
         std::copy(ENTER_KEY.begin(), ENTER_KEY.end(), bytes.begin());
         count = ENTER_KEY.size();

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,36 @@ namespace bf {
 struct ScriptedKeys {
     int frame = 0;  // from 1
     std::vector<uint8_t> bytes;
+};
+
+// A script of keyboard bytes as the headless host keeps it: each frame that has bytes once, in
+// order, and the bytes of every frame one after another in one buffer. A frame takes 12 bytes
+// beside its own, so a script takes at most some three times the room of its text (a line of at
+// least four characters a frame).
+class KeyScript {
+public:
+    KeyScript() = default;
+    // The entries, in frame order; those of one frame are joined, their bytes in order.
+    // Entries stand for a script wherever one is taken, so neither conversion is explicit.
+    KeyScript(std::initializer_list<ScriptedKeys> entries);
+    KeyScript(const std::vector<ScriptedKeys>& entries);
+
+    // Room for this many frames and bytes in all.
+    void reserve(std::size_t frames, std::size_t bytes);
+    // One more byte for `frame`, which comes no earlier than the frame of the byte before.
+    void add(int frame, uint8_t byte);
+
+    std::size_t frames() const { return frames_.size(); }
+    int frame(std::size_t entry) const { return frames_[entry]; }
+    // The bytes of the first `entries` frames, one after another.
+    std::span<const uint8_t> bytesOfFirst(std::size_t entries) const;
+    // The script as entries, one a frame: for whatever walks them one by one.
+    operator std::vector<ScriptedKeys>() const;
+
+private:
+    std::vector<int> frames_;
+    std::vector<std::size_t> ends_;  // where each frame's bytes end in bytes_
+    std::vector<uint8_t> bytes_;
 };
 
 class HeadlessHost : public Host {
@@ -40,7 +72,7 @@ public:
     // the graphics mode shown and the idle passes so far. titleKey is what the title's key wait
     // receives; script, in frame order, what reaches the keyboard before each frame.
     explicit HeadlessHost(double clockStart = 36000.0, double dt = 1.0 / 70.0,
-        std::vector<uint8_t> titleKey = {ENTER_KEY.begin(), ENTER_KEY.end()}, std::vector<ScriptedKeys> script = {});
+        std::vector<uint8_t> titleKey = {ENTER_KEY.begin(), ENTER_KEY.end()}, KeyScript script = {});
 
     // Frame `frame` is about to start: the script's bytes up to it become pending.
     void startFrame(int frame);
@@ -65,10 +97,9 @@ private:
 
     std::vector<uint8_t> titleKey_;
     std::size_t titleKeyTaken_ = 0;
-    std::vector<ScriptedKeys> script_;
-    std::size_t linesDue_ = 0;   // the script's lines before this one are due
-    std::size_t lineTaken_ = 0;  // the line being taken, and how far
-    std::size_t byteTaken_ = 0;
+    KeyScript script_;
+    std::size_t framesDue_ = 0;    // the script's frames whose bytes are due
+    std::size_t scriptTaken_ = 0;  // how many of the script's bytes have been taken
     bool framesStarted_ = false;
     bool keyWaitIdled_ = false;
 

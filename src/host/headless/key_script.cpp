@@ -3,7 +3,6 @@
 #include "machine/system_keyboard.h"
 
 #include <charconv>
-#include <sstream>
 
 namespace bf {
 
@@ -14,6 +13,20 @@ constexpr uint8_t RELEASE = 0x80;
 // A title key that names no character.
 constexpr char NO_KEY = '\0';
 
+// What separates the words of a line: the blanks of the C locale.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The next word of `line` from `at` on, and `at` moved past it; empty at the end of the line.
+std::string_view nextWord(std::string_view line, std::size_t& at)
+{
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    const std::size_t start = at;
+    while (at < line.size() && !isBlank(line[at]))
+        ++at;
+    return line.substr(start, at - start);
+}
+
 bool parseFrame(std::string_view text, int& value)
 {
     const char* end = text.data() + text.size();
@@ -21,46 +34,55 @@ bool parseFrame(std::string_view text, int& value)
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-// One line; a line with nothing but a comment or blanks gives frame 0.
-bool parseLine(std::string_view line, int previousFrame, ScriptedKeys& entry, std::string& problem)
+bool parseByte(std::string_view word, uint8_t& value)
 {
-    std::istringstream in(std::string(line.substr(0, line.find('#'))));
-    std::string word;
-    if (!(in >> word)) {
-        entry.frame = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value, 16);
+    return ec == std::errc() && ptr == end && word.size() <= 2;
+}
+
+// One line: its frame, and its bytes handed to takeByte one by one; frame 0 for a line with
+// nothing but blanks or a comment.
+template <class TakeByte>
+bool parseLine(std::string_view line, int previousFrame, int& frame, std::string& problem, TakeByte&& takeByte)
+{
+    line = line.substr(0, line.find('#'));
+    std::size_t at = 0;
+    std::string_view word = nextWord(line, at);
+    if (word.empty()) {
+        frame = 0;
         return true;
     }
-    if (!parseFrame(word, entry.frame) || entry.frame < 1) {
-        problem = "frame number '" + word + "' is not a whole number from 1 up";
+    if (!parseFrame(word, frame) || frame < 1) {
+        problem = "frame number '" + std::string(word) + "' is not a whole number from 1 up";
         return false;
     }
-    if (entry.frame < previousFrame) {
-        problem = "frame " + word + " comes after frame " + std::to_string(previousFrame);
+    if (frame < previousFrame) {
+        problem = "frame " + std::string(word) + " comes after frame " + std::to_string(previousFrame);
         return false;
     }
-    while (in >> word) {
-        unsigned value = 0;
-        const char* end = word.data() + word.size();
-        auto [ptr, ec] = std::from_chars(word.data(), end, value, 16);
-        if (ec != std::errc() || ptr != end || word.size() > 2) {
-            problem = "'" + word + "' is not a byte in hexadecimal (00 to FF)";
+    bool bytes = false;
+    for (word = nextWord(line, at); !word.empty(); word = nextWord(line, at)) {
+        uint8_t value = 0;
+        if (!parseByte(word, value)) {
+            problem = "'" + std::string(word) + "' is not a byte in hexadecimal (00 to FF)";
             return false;
         }
-        entry.bytes.push_back(static_cast<uint8_t>(value));
+        takeByte(value);
+        bytes = true;
     }
-    if (entry.bytes.empty()) {
-        problem = "frame " + std::to_string(entry.frame) + " has no bytes";
+    if (!bytes) {
+        problem = "frame " + std::to_string(frame) + " has no bytes";
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-std::optional<std::vector<ScriptedKeys>> parseKeyScript(
-    std::string_view text, char separator, KeyScriptProblem& problem)
+// Reads every line of the script, handing each byte to takeByte(frame, byte) in order; false,
+// with the first problem, at a line that is malformed or out of order.
+template <class TakeByte>
+bool readLines(std::string_view text, char separator, KeyScriptProblem& problem, TakeByte&& takeByte)
 {
-    std::vector<ScriptedKeys> script;
     int previousFrame = 1;
     int lineNumber = 0;
     while (!text.empty()) {
@@ -68,16 +90,36 @@ std::optional<std::vector<ScriptedKeys>> parseKeyScript(
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++lineNumber;
-        ScriptedKeys entry;
-        if (!parseLine(line, previousFrame, entry, problem.what)) {
+        int frame = 0;
+        if (!parseLine(line, previousFrame, frame, problem.what, [&](uint8_t byte) { takeByte(frame, byte); })) {
             problem.line = lineNumber;
-            return std::nullopt;
+            return false;
         }
-        if (entry.frame == 0)
-            continue;
-        previousFrame = entry.frame;
-        script.push_back(std::move(entry));
+        if (frame != 0)
+            previousFrame = frame;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<KeyScript> parseKeyScript(std::string_view text, char separator, KeyScriptProblem& problem)
+{
+    // The first reading counts the frames and the bytes, so that the script takes no more room
+    // than it needs however long the text.
+    std::size_t frames = 0;
+    std::size_t bytes = 0;
+    int lastFrame = 0;
+    const bool read = readLines(text, separator, problem, [&](int frame, uint8_t) {
+        frames += frame != lastFrame ? 1 : 0;
+        lastFrame = frame;
+        ++bytes;
+    });
+    if (!read)
+        return std::nullopt;
+    KeyScript script;
+    script.reserve(frames, bytes);
+    readLines(text, separator, problem, [&](int frame, uint8_t byte) { script.add(frame, byte); });
     return script;
 }
 

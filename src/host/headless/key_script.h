@@ -21,8 +21,7 @@ struct KeyScriptProblem {
 
 // The lines of text, separated by `separator`, as a script; nothing, with the first problem, when
 // a line is malformed or out of order.
-std::optional<std::vector<ScriptedKeys>> parseKeyScript(
-    std::string_view text, char separator, KeyScriptProblem& problem);
+std::optional<KeyScript> parseKeyScript(std::string_view text, char separator, KeyScriptProblem& problem);
 
 // The scan-code bytes (press and release, with Shift around them where the character needs it) of
 // a title key: "enter", "space" or one character; nothing when no key types it.
