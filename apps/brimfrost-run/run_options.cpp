@@ -48,14 +48,14 @@ bool readKeyScript(const std::string& file, KeyScript& input, std::string& error
     std::vector<uint8_t> bytes;
     std::string problem;
     if (!readInputFile(file, bytes, problem)) {
-        error = file + ": " + problem;
+        error = quotedInput(file) + ": " + problem;
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     KeyScriptProblem scriptProblem;
     auto script = parseKeyScript(text, '\n', scriptProblem);
     if (!script) {
-        error = file + ":" + std::to_string(scriptProblem.line) + ": " + scriptProblem.what;
+        error = quotedInput(file) + ":" + std::to_string(scriptProblem.line) + ": " + scriptProblem.what;
         return false;
     }
     input = std::move(*script);
@@ -70,13 +70,13 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
         options.help = true;
     } else if (option.name == "--frames") {
         if (!parseWholeNumber(value, options.frames) || options.frames < 1) {
-            error = "--frames needs a whole number from 1 up, not '" + value + "'";
+            error = "--frames needs a whole number from 1 to 2147483647, not '" + quotedInput(value) + "'";
             return false;
         }
         options.framesGiven = true;
     } else if (option.name == "--clock") {
         if (!parseSeconds(value, options.clock) || options.clock < 0 || options.clock >= SECONDS_PER_DAY) {
-            error = "--clock needs seconds since midnight (0 to under 86400), not '" + value + "'";
+            error = "--clock needs seconds since midnight (0 to under 86400), not '" + quotedInput(value) + "'";
             return false;
         }
     } else if (option.name == "--dt") {
@@ -88,7 +88,7 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
     } else if (option.name == "--title-key") {
         auto bytes = titleKeyBytes(value);
         if (!bytes) {
-            error = "--title-key needs enter, space or one character, not '" + value + "'";
+            error = "--title-key needs enter, space or one character, not '" + quotedInput(value) + "'";
             return false;
         }
         options.titleKeyBytes = *bytes;

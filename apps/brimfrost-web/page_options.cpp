@@ -16,7 +16,7 @@ std::optional<PageOptions> parsePageOptions(const PageQuery& query, std::string&
     options.deterministic = query.clock || query.dt || query.title || query.input || query.frames;
     if (query.clock &&
         (!parseSeconds(*query.clock, options.clock) || options.clock < 0 || options.clock >= SECONDS_PER_DAY)) {
-        error = "clock needs seconds since midnight (0 to under 86400), not '" + *query.clock + "'";
+        error = "clock needs seconds since midnight (0 to under 86400), not '" + quotedInput(*query.clock) + "'";
         return std::nullopt;
     }
     // The runner's range, for which every wait of the game ends (HeadlessHost::LEAST_DT).
@@ -29,7 +29,7 @@ std::optional<PageOptions> parsePageOptions(const PageQuery& query, std::string&
     if (query.title) {
         auto bytes = titleKeyBytes(*query.title);
         if (!bytes) {
-            error = "title needs enter, space or one character, not '" + *query.title + "'";
+            error = "title needs enter, space or one character, not '" + quotedInput(*query.title) + "'";
             return std::nullopt;
         }
         options.titleKey = std::move(*bytes);
@@ -44,7 +44,7 @@ std::optional<PageOptions> parsePageOptions(const PageQuery& query, std::string&
         options.input = std::move(*script);
     }
     if (query.frames && (!parseWholeNumber(*query.frames, options.frames) || options.frames < 1)) {
-        error = "frames needs a whole number from 1 up, not '" + *query.frames + "'";
+        error = "frames needs a whole number from 1 to 2147483647, not '" + quotedInput(*query.frames) + "'";
         return std::nullopt;
     }
     return options;

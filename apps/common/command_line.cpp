@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "host/files/input_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -17,7 +19,7 @@ std::optional<std::vector<GivenOption>> parseCommandLine(
         const auto spec =
             std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == argument; });
         if (spec == specs.end()) {
-            error = "unknown option '" + argument + "'";
+            error = "unknown option '" + quotedInput(argument) + "'";
             return std::nullopt;
         }
         if (spec->valueName.empty()) {

@@ -23,7 +23,8 @@ struct GivenOption {
 };
 
 // The arguments as options of `specs`, in the order given; nothing, with one line in error, for
-// an unknown option or a missing value.
+// an unknown option or a missing value. An argument the error quotes goes through quotedInput
+// (host/files/input_file.h), as every program's errors about an option's value do.
 std::optional<std::vector<GivenOption>> parseCommandLine(
     const std::vector<std::string>& arguments, std::span<const OptionSpec> specs, std::string& error);
 

@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -177,6 +178,20 @@ TEST_F(RunnerTest, TheTitleTextIsTheTextScreenTheTitleLeft)
     EXPECT_EQ(readJson("s.json")["soundOn"], 0);
 }
 
+// An error of the runner's, on standard error: one line of nothing but printable ASCII, and for
+// a fault of the command line the pointer to --help after it.
+void expectOneCleanLine(const RunResult& result, std::size_t longest = 200)
+{
+    const std::size_t end = result.err.find('\n');
+    ASSERT_NE(end, std::string::npos) << result.err.substr(0, 200);
+    const std::string line = result.err.substr(0, end);
+    EXPECT_LE(line.size(), longest) << line.substr(0, 200);
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        << line.substr(0, 200);
+    const std::string rest = result.err.substr(end + 1);
+    EXPECT_TRUE(rest.empty() || rest == "Try 'brimfrost-run --help'.\n") << rest.substr(0, 200);
+}
+
 TEST_F(RunnerTest, StepsOfTheClockForWhichSomeWaitWouldNeverEndAreRefused)
 {
     // Beyond the least step the end's waits would take hours (at 1e-300 for ever), and from
@@ -248,6 +263,42 @@ TEST_F(RunnerTest, AKeyScriptTakesMemoryInProportionToItsSize)
         rusage usage{};
         ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
         EXPECT_LT(static_cast<std::size_t>(usage.ru_maxrss) * 1024, 8 * SIZE) << "a frame a line: " << frameALine;
+    }
+}
+
+TEST_F(RunnerTest, ErrorLinesShowInputEscapedAndCutShort)
+{
+    // A word of a megabyte, the escape sequence that sets a terminal's title, a frame number past
+    // 32 bits: each error names what is wrong in one short line of printable text.
+    std::string longWord(1 << 20, 'G');
+    writeFile("long-word.txt", std::string("1 48\n2 ").append(longWord).append("\n"));
+    writeFile("terminal.txt", "1 48 \x1b]0;owned\x07\n");
+    writeFile("large-frame.txt", "9223372036854775807 01\n");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--input long-word.txt",
+            std::string("long-word.txt:2: '").append(60, 'G').append("...' is not a byte in hexadecimal (00 to FF)")},
+        {"--input terminal.txt", "terminal.txt:1: '\\x1B]0;owned\\x07' is not a byte in hexadecimal (00 to FF)"},
+        {"--input large-frame.txt",
+            "large-frame.txt:1: frame number '9223372036854775807' must be a whole number from 1 to 2147483647"},
+        {"--frames 9223372036854775807",
+            "--frames needs a whole number from 1 to 2147483647, not '9223372036854775807'"},
+        {"--title-key '\x1b]0;owned\x07'", "--title-key needs enter, space or one character, not '\\x1B]0;owned\\x07'"},
+        {"'--\x1b[2J'", "unknown option '--\\x1B[2J'"},
+        {std::string("--clock ").append(1000, '9'),
+            std::string("--clock needs seconds since midnight (0 to under 86400), not '")
+                .append(60, '9')
+                .append("...'")},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        ASSERT_NO_FATAL_FAILURE(expectOneCleanLine(result));
+        EXPECT_EQ(result.err.rfind(std::string("brimfrost-run: ").append(c.message).append("\n"), 0), 0u)
+            << result.err.substr(0, 300);
     }
 }
 

@@ -350,12 +350,14 @@ test("opened as a file the page still plays, from its three files alone", async 
 test("a malformed query option is reported on the page and nothing is played", async () => {
   const context = await browser.newContext();
   for (const [option, complaint] of [
-    ["frames=0", /frames needs a whole number from 1 up, not '0'/],
+    ["frames=0", /frames needs a whole number from 1 to 2147483647, not '0'/],
     ["dt=-1", /dt needs seconds from 1e-7 to 0.99, not '-1'/],
     // Steps of the clock for which some wait of the game would never end, and a blank before one.
     ["dt=86400", /dt needs seconds from 1e-7 to 0.99, not '86400'/],
     ["dt=1e-300", /dt needs seconds from 1e-7 to 0.99, not '1e-300'/],
     ["dt=%200.02", /dt needs seconds from 1e-7 to 0.99, not ' 0.02'/],
+    // What the address holds is shown escaped.
+    ["input=1 %1B%5B2J%07", /input, line 1: '\\x1B\[2J\\x07' is not a byte in hexadecimal/],
     ["title=left", /title needs enter, space or one character/],
     ["input=2 48;1 C8", /input, line 2: /],
   ]) {

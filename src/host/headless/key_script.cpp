@@ -1,5 +1,6 @@
 #include "host/headless/key_script.h"
 
+#include "host/files/input_file.h"
 #include "machine/system_keyboard.h"
 
 #include <charconv>
@@ -54,18 +55,18 @@ bool parseLine(std::string_view line, int previousFrame, int& frame, std::string
         return true;
     }
     if (!parseFrame(word, frame) || frame < 1) {
-        problem = "frame number '" + std::string(word) + "' is not a whole number from 1 up";
+        problem = "frame number '" + quotedInput(word) + "' must be a whole number from 1 to 2147483647";
         return false;
     }
     if (frame < previousFrame) {
-        problem = "frame " + std::string(word) + " comes after frame " + std::to_string(previousFrame);
+        problem = "frame " + quotedInput(word) + " comes after frame " + std::to_string(previousFrame);
         return false;
     }
     bool bytes = false;
     for (word = nextWord(line, at); !word.empty(); word = nextWord(line, at)) {
         uint8_t value = 0;
         if (!parseByte(word, value)) {
-            problem = "'" + std::string(word) + "' is not a byte in hexadecimal (00 to FF)";
+            problem = "'" + quotedInput(word) + "' is not a byte in hexadecimal (00 to FF)";
             return false;
         }
         takeByte(value);

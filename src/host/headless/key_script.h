@@ -20,7 +20,8 @@ struct KeyScriptProblem {
 };
 
 // The lines of text, separated by `separator`, as a script; nothing, with the first problem, when
-// a line is malformed or out of order.
+// a line is malformed or out of order. A piece of the text that a problem names is quoted through
+// quotedInput, so the problem is one short line whatever the text.
 std::optional<KeyScript> parseKeyScript(std::string_view text, char separator, KeyScriptProblem& problem);
 
 // The scan-code bytes (press and release, with Shift around them where the character needs it) of

@@ -74,5 +74,37 @@ TEST(KeyScriptTest, AScriptKeepsItsBytesInOneBufferInFrameOrder)
     EXPECT_EQ(again[999].bytes.size(), 100u);
 }
 
+TEST(KeyScriptTest, AMalformedLineIsNamedWithWhatIsWrongInOneShortLine)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {"a frame of 0", "0 48", 1, "frame number '0' must be a whole number from 1 to 2147483647"},
+        {"a frame past 32 bits", "1 48\n9223372036854775807 01", 2,
+            "frame number '9223372036854775807' must be a whole number from 1 to 2147483647"},
+        {"a frame with a sign", "+1 48", 1, "frame number '+1' must be a whole number from 1 to 2147483647"},
+        {"frames out of order", "5 48\n#\n3 C8", 3, "frame 3 comes after frame 5"},
+        {"a frame with no bytes", "1 48\n7 # none", 2, "frame 7 has no bytes"},
+        {"a byte of three digits", "1 100", 1, "'100' is not a byte in hexadecimal (00 to FF)"},
+        {"a byte that is no number", "1 4G", 1, "'4G' is not a byte in hexadecimal (00 to FF)"},
+        {"a terminal's escape sequence", "1 \x1b]0;owned\x07", 1,
+            "'\\x1B]0;owned\\x07' is not a byte in hexadecimal (00 to FF)"},
+        {"a word of a megabyte", std::string("1 ").append(1 << 20, 'G'), 1,
+            std::string("'").append(60, 'G').append("...' is not a byte in hexadecimal (00 to FF)")},
+        {"a frame of a megabyte of zeros", std::string("9 48\n").append(1 << 20, '0').append("5 48"), 2,
+            std::string("frame ").append(60, '0').append("... comes after frame 9")},
+    };
+    for (const Case& c : cases) {
+        KeyScriptProblem problem;
+        EXPECT_FALSE(parseKeyScript(c.text, '\n', problem)) << c.name;
+        EXPECT_EQ(problem.line, c.line) << c.name;
+        EXPECT_EQ(problem.what, c.what) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace bf
