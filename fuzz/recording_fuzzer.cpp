@@ -1,10 +1,12 @@
 // Fuzzes the recording reader. Every input is read as it is, and again with the checksums of its
 // frame and end records put right, so that the fuzzer reaches past the first checkpoint too.
-// What a reading gives must hold together, and a recording that reads must still give its
-// complete frames when it is cut short anywhere: a crash while recording loses no frame before it.
+// What a reading gives must hold together (every clock reading sound, no frame asking for more
+// than the bound), and a recording that reads must still give its complete frames when it is cut
+// short anywhere: a crash while recording loses no frame before it. Cut inside its header, it is
+// refused as cut short.
 #include "host/replay/recording.h"
-
-#include <zlib.h>
+#include "machine/host.h"
+#include "recording_checksums.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,8 +22,7 @@ namespace {
 
 using namespace bf::recording;
 
-constexpr std::size_t HEADER_SIZE = MAGIC.size() + 2;
-constexpr int MAX_VARINT_BYTES = 5;
+constexpr std::size_t HEADER_SIZE = bf::fuzz::RECORDING_HEADER_SIZE;
 
 [[noreturn]] void fail(const char* what, const std::string& detail = {})
 {
@@ -29,74 +30,42 @@ constexpr int MAX_VARINT_BYTES = 5;
     std::abort();
 }
 
-// Skips a varint at `at`; false when the bytes end inside it.
-bool skipVarint(const std::vector<uint8_t>& bytes, std::size_t& at, uint32_t& value)
+// The askings from..to of one frame (or of the end) ask no more than the bound: in all its 21
+// records at most MAX_REPEATS empty askings, in its 11 records as many equal readings, each of
+// its 10 records one reading more.
+void checkRepeats(const bf::Recording& recording, std::size_t from, std::size_t to)
 {
-    value = 0;
-    for (int i = 0; i < MAX_VARINT_BYTES && at < bytes.size(); ++i) {
-        const uint8_t next = bytes[at++];
-        value |= static_cast<uint32_t>(next & 0x7F) << (7 * i);
-        if ((next & 0x80) == 0)
-            return true;
-    }
-    return false;
-}
-
-// The input with the CRC-32 behind every frame and end record recomputed over the records since
-// the last checkpoint, as a recorder writes it. Stops at the first record it does not know.
-std::vector<uint8_t> withChecksumsRight(std::span<const uint8_t> input)
-{
-    std::vector<uint8_t> bytes(input.begin(), input.end());
-    std::size_t at = HEADER_SIZE;
-    std::size_t checkpoint = HEADER_SIZE;
-    uint32_t value = 0;
-    while (at < bytes.size()) {
-        const uint8_t type = bytes[at++];
-        bool checksum = false;
-        switch (type) {
-        case CLOCK: at += 4; break;
-        case CLOCK_AGAIN:
-        case NO_KEYS:
-            if (!skipVarint(bytes, at, value))
-                return bytes;
-            break;
-        case KEYS:
-            if (!skipVarint(bytes, at, value))
-                return bytes;
-            at += value;
-            break;
-        case FRAME:
-            if (!skipVarint(bytes, at, value))
-                return bytes;
-            checksum = true;
-            break;
-        case END:
-            ++at;
-            checksum = true;
-            break;
-        default: return bytes;
-        }
-        if (checksum && at + 4 <= bytes.size()) {
-            const auto crc =
-                static_cast<uint32_t>(crc32(0L, bytes.data() + checkpoint, static_cast<uInt>(at - checkpoint)));
-            for (int i = 0; i < 4; ++i)
-                bytes[at++] = static_cast<uint8_t>(crc >> (8 * i));
-            checkpoint = at;
+    uint64_t readings = 0;
+    uint64_t records = 0;
+    uint64_t empty = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const bf::RecordedAsking& asking = recording.askings[i];
+        if (asking.kind == bf::RecordedAsking::Kind::clock) {
+            if (!bf::clockReadingIsSound(asking.clock))
+                fail("a clock reading that is not sound");
+            readings += asking.count;
+            ++records;
+        } else if (asking.byteCount == 0) {
+            empty += asking.count;
         }
     }
-    return bytes;
+    if (readings > MAX_REPEATS + records || empty > MAX_REPEATS)
+        fail("a frame asking for more than the bound");
 }
 
-// A reading holds together: every frame ends within the askings, in order; the key askings'
-// bytes follow one another through keyBytes; every asking counts at least one.
+// A reading holds together: every frame ends within the askings, in order, and keeps to the
+// bound; the key askings' bytes follow one another through keyBytes; every asking counts at
+// least one.
 void checkConsistent(const bf::Recording& recording)
 {
     std::size_t previousEnd = 0;
     for (const std::size_t end : recording.frameEnds) {
         if (end < previousEnd || end > recording.askings.size())
             fail("frame ends out of order or past the askings");
+        checkRepeats(recording, previousEnd, end);
         previousEnd = end;
     }
+    checkRepeats(recording, previousEnd, recording.askings.size());
     std::size_t nextByte = 0;
     for (const bf::RecordedAsking& asking : recording.askings) {
         if (asking.count == 0)
@@ -118,8 +87,8 @@ void checkCut(std::span<const uint8_t> bytes, const bf::Recording& whole, std::s
     std::string problem;
     const bool read = bf::parseRecording(bytes.first(size), cut, problem);
     if (size < HEADER_SIZE) {
-        if (read || problem.empty())
-            fail("a file shorter than its header was read");
+        if (read || (size > 0 && problem.find("is cut short") != 0))
+            fail("a recording cut inside its header was not called cut short:", problem);
         return;
     }
     if (!read)
@@ -150,15 +119,20 @@ void check(std::span<const uint8_t> bytes)
     bf::Recording recording;
     std::string problem;
     if (!bf::parseRecording(bytes, recording, problem)) {
-        if (problem.empty() || problem.find('\n') != std::string::npos)
+        // One line of printable text, whatever the file held.
+        if (problem.empty() ||
+            !std::all_of(problem.begin(), problem.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
             fail("a refusal without a one-line problem:", problem);
         return;
     }
     checkConsistent(recording);
-    // A few cuts: just after the header, halfway, one byte short, and one the input picks.
+    // A few cuts: inside the signature, just after the header, halfway, one byte short, and one
+    // the input picks.
     const std::size_t picked =
         bytes.size() > HEADER_SIZE ? HEADER_SIZE + bytes.back() % (bytes.size() - HEADER_SIZE) : 0;
-    for (const std::size_t size : {HEADER_SIZE - 1, HEADER_SIZE, bytes.size() / 2, bytes.size() - 1, picked})
+    const std::size_t inSignature = 1 + bytes.back() % (MAGIC.size() - 1);
+    for (const std::size_t size :
+        {inSignature, HEADER_SIZE - 1, HEADER_SIZE, bytes.size() / 2, bytes.size() - 1, picked})
         if (size < bytes.size())
             checkCut(bytes, recording, size);
 }
@@ -170,6 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::span<const uint8_t> input(data, size);
     check(input);
     if (size > HEADER_SIZE && std::equal(MAGIC.begin(), MAGIC.end(), input.begin()))
-        check(withChecksumsRight(input));
+        check(bf::fuzz::withChecksumsRight(input));
     return 0;
 }
