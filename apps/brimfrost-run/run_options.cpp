@@ -48,14 +48,14 @@ bool readKeyScript(const std::string& file, KeyScript& input, std::string& error
     std::vector<uint8_t> bytes;
     std::string problem;
     if (!readInputFile(file, bytes, problem)) {
-        error = quotedInput(file) + ": " + problem;
+        error = escapedInput(file) + ": " + problem;
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     KeyScriptProblem scriptProblem;
     auto script = parseKeyScript(text, '\n', scriptProblem);
     if (!script) {
-        error = quotedInput(file) + ":" + std::to_string(scriptProblem.line) + ": " + scriptProblem.what;
+        error = escapedInput(file) + ":" + std::to_string(scriptProblem.line) + ": " + scriptProblem.what;
         return false;
     }
     input = std::move(*script);

@@ -1,5 +1,7 @@
 #include "desktop_options.h"
 
+#include "host/files/input_file.h"
+
 #include <array>
 #include <iterator>
 
@@ -42,14 +44,15 @@ bool takeDesktopOption(const GivenOption& option, DesktopOptions& options, std::
     } else if (option.name == "--scaling") {
         const auto scaling = scalingByName(value);
         if (!scaling) {
-            error = "--scaling needs sharp, integer or nearest, not '" + value + "'";
+            error = "--scaling needs sharp, integer or nearest, not '" + quotedInput(value) + "'";
             return false;
         }
         options.host.window.scaling = *scaling;
     } else if (option.name == "--scale") {
         int scale = 0;
         if (!parseWholeNumber(value, scale) || scale < 1 || scale > MOST_SCALE) {
-            error = "--scale needs a whole number from 1 to " + std::to_string(MOST_SCALE) + ", not '" + value + "'";
+            error = "--scale needs a whole number from 1 to " + std::to_string(MOST_SCALE) + ", not '" +
+                quotedInput(value) + "'";
             return false;
         }
         options.host.window.scale = scale;

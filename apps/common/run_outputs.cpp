@@ -5,6 +5,7 @@
 
 #include "core/game_state.h"
 #include "game/frame_loop.h"
+#include "host/files/input_file.h"
 #include "machine/machine.h"
 
 #include <nlohmann/json.hpp>
@@ -51,7 +52,7 @@ bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::st
     FrameOutput output;
     if (!parseFrameOutput(option.value, output)) {
         error = option.name;
-        error += " needs N:FILE or end:FILE, not '" + option.value + "'";
+        error += " needs N:FILE or end:FILE, not '" + quotedInput(option.value) + "'";
         return false;
     }
     (option.name == "--shot" ? outputs.shots : outputs.states).push_back(std::move(output));
@@ -108,7 +109,7 @@ void RunOutputs::write(
         std::vector<uint8_t> png;
         std::string problem;
         if (!screenshotPng(machine.videoMemory(), png, problem))
-            fail(output.file + ": " + problem);
+            fail(escapedInput(output.file) + ": " + problem);
         else if (!writeOutputFile(output.file, png, problem, channel_))
             fail(problem);
         return;

@@ -1,6 +1,5 @@
 // The runner's timing line for every figure a run can give it, and for figures no run gives.
-// The line is brimfrost-run's own, built into that program alone: the test builds its source in.
-#include "../../apps/brimfrost-run/run_timing.cpp"
+#include "run_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -57,7 +57,8 @@ bool readInputFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         problem = "is larger than " + megabytes(maxBytes);
         return false;
     }
-    bytes.assign(static_cast<std::size_t>(status.st_size), 0);
+    // One byte of room past the size shows the end of the file without growing the buffer.
+    bytes.assign(static_cast<std::size_t>(status.st_size) + 1, 0);
     std::size_t done = 0;
     for (;;) {
         // A file that grows while it is read gets room for more, up to one byte past the limit.
@@ -82,24 +83,27 @@ bool readInputFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-std::string quotedInput(std::string_view text)
+std::string escapedInput(std::string_view text)
 {
     static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string quoted;
-    std::size_t shown = 0;
+    std::string escaped;
     for (const char c : text) {
-        if (shown == QUOTED_LENGTH)
-            return quoted + "...";
         const auto byte = static_cast<unsigned char>(c);
         if (byte == '\\')
-            quoted += "\\\\";
+            escaped += "\\\\";
         else if (byte >= 0x20 && byte < 0x7F)
-            quoted += c;
+            escaped += c;
         else
-            quoted += {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
-        ++shown;
+            escaped += {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
     }
-    return quoted;
+    return escaped;
+}
+
+std::string quotedInput(std::string_view text)
+{
+    if (text.size() <= QUOTED_LENGTH)
+        return escapedInput(text);
+    return escapedInput(text.substr(0, QUOTED_LENGTH)) + "...";
 }
 
 }  // namespace bf

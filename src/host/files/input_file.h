@@ -19,8 +19,10 @@ inline constexpr std::size_t MAX_INPUT_FILE_BYTES = std::size_t{64} << 20;
 bool readInputFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem,
     std::size_t maxBytes = MAX_INPUT_FILE_BYTES);
 
-// Text taken from outside, made fit for one line of a message: bytes outside printable ASCII as
-// \xNN, a backslash as \\, and cut to 60 characters with "..." after.
+// Text taken from outside made fit for one line of a message: bytes outside printable ASCII as
+// \xNN, a backslash as \\. A file's name is shown whole this way.
+std::string escapedInput(std::string_view text);
+// A piece of outside input in a message: escaped, and cut to 60 characters with "..." after.
 std::string quotedInput(std::string_view text);
 
 }  // namespace bf

@@ -1,5 +1,7 @@
 #include "host/files/output_file.h"
 
+#include "host/files/input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,7 +240,7 @@ bool writeOutputFile(
     const int error = writeOutput(path, bytes, channel);
     if (error == 0)
         return true;
-    problem = path + ": cannot be written: " + std::strerror(error);
+    problem = escapedInput(path) + ": cannot be written: " + std::strerror(error);
     return false;
 }
 
@@ -254,7 +256,7 @@ std::optional<std::size_t> writeNewOutputFile(
     if (error == 0)
         error = temporary.fill(bytes, channel);
     if (error != 0) {
-        problem = names.front() + ": cannot be written: " + std::strerror(error);
+        problem = escapedInput(names.front()) + ": cannot be written: " + std::strerror(error);
         return std::nullopt;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -262,11 +264,11 @@ std::optional<std::size_t> writeNewOutputFile(
         if (error == 0)
             return i;
         if (error != EEXIST) {
-            problem = names[i] + ": cannot be written: " + std::strerror(error);
+            problem = escapedInput(names[i]) + ": cannot be written: " + std::strerror(error);
             return std::nullopt;
         }
     }
-    problem = names.back() + ": taken, like every name before it";
+    problem = escapedInput(names.back()) + ": taken, like every name before it";
     return std::nullopt;
 }
 

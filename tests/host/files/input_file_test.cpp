@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, QuotedInput,
 
 TEST(QuotedInputLength, SixtyCharactersAtMostThenAnEllipsis)
 {
+    EXPECT_EQ(escapedInput(std::string(100, 'a')), std::string(100, 'a'));
     EXPECT_EQ(quotedInput(std::string(60, 'a')), std::string(60, 'a'));
     EXPECT_EQ(quotedInput(std::string(61, 'a')), std::string(60, 'a').append("..."));
     std::string escapes;
