@@ -31,6 +31,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -163,6 +164,15 @@ void play(const bf::Recording& recording)
     static const std::string again =
         (std::filesystem::temp_directory_path() / ("brimfrost-replay-fuzzer-" + std::to_string(::getpid()) + ".rec"))
             .string();
+    // Removed however the play ends, after the recorder that may have put it in place.
+    struct Removed {
+        const std::string& path;
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } removed{again};
     bf::HeadlessHost headless;
     bf::ReplayHost replay(recording, headless);
     std::string problem;
@@ -208,7 +218,6 @@ void play(const bf::Recording& recording)
         fail("the replay's recording is refused: " + problem);
     if (recorded.completeFrames() != recording.completeFrames())
         fail("the replay's recording holds other frames");
-    std::filesystem::remove(again);
     if (recording.ending != bf::Recording::Ending::cutShort && recorded.ending != recording.ending)
         fail("the replay's recording ends otherwise");
     const auto want = runsByFrame(recording);
