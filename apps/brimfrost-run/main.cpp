@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "game/frame_loop.h"
+#include "host/files/input_file.h"
 #include "host/headless/headless_host.h"
 #include "host/replay/recording_host.h"
 #include "machine/machine.h"
@@ -72,7 +73,7 @@ public:
             return 1;
         } catch (const bf::ReplayStop& stop) {
             if (stop.reason == bf::ReplayStop::Reason::diverged) {
-                std::cerr << "brimfrost-run: " << *options_.replayFile << ": " << stop.what() << '\n';
+                std::cerr << "brimfrost-run: " << bf::escapedInput(*options_.replayFile) << ": " << stop.what() << '\n';
                 return 1;
             }
             progress_.ended = false;
@@ -80,13 +81,13 @@ public:
         if (replay_) {
             const std::string difference = replay_->endDifference(progress_.ended);
             if (!difference.empty()) {
-                std::cerr << "brimfrost-run: " << *options_.replayFile << ": " << difference << '\n';
+                std::cerr << "brimfrost-run: " << bf::escapedInput(*options_.replayFile) << ": " << difference << '\n';
                 return 1;
             }
         }
         if (options_.replay && options_.replay->ending == bf::Recording::Ending::cutShort && !progress_.ended &&
             progress_.framesCompleted == options_.replay->completeFrames())
-            std::cerr << "brimfrost-run: " << *options_.replayFile
+            std::cerr << "brimfrost-run: " << bf::escapedInput(*options_.replayFile)
                       << ": cut short; replayed to its last complete frame, " << options_.replay->completeFrames()
                       << '\n';
         if (recorder_) {

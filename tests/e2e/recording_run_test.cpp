@@ -334,6 +334,40 @@ TEST_F(RecordingFileTest, DevicesAreWrittenInPlaceAndBadPathsRefused)
     EXPECT_TRUE(fs::is_empty(path("folder")));
 }
 
+// A file's name in a line is shown whole, its bytes outside printable ASCII escaped: none of them
+// reaches the terminal as it is.
+TEST_F(RecordingFileTest, FileNamesInItsLinesAreEscaped)
+{
+    Records walk(goldenBytes("walk.rec"));
+    const std::string whole = walk.bytes();
+    walk.records.front() = {0x10, std::string("\x00\x00\x20\x41", 4)};
+    writeFile("differs\x1b]0;x\x07.rec", walk.bytes());
+    writeFile("cut\x1b.rec", whole.substr(0, whole.size() / 2));
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* err;
+    } cases[] = {
+        {"--replay 'differs\x1b]0;x\x07.rec'", 1,
+            "brimfrost-run: differs\\x1B]0;x\\x07.rec: the game takes keyboard bytes where the clock was read in "
+            "frame 1\n"},
+        {"--replay 'cut\x1b.rec' --frames 100", 0, ""},
+        {"--replay 'missing\x07.rec'", 2,
+            "brimfrost-run: missing\\x07.rec: cannot be read: No such file or directory\n"},
+        {"--record 'missing/\x1b.rec'", 1,
+            "brimfrost-run: missing/\\x1B.rec: cannot be written: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(result.err, c.err);
+    }
+    const RunResult cut = run("--replay 'cut\x1b.rec'");
+    EXPECT_EQ(cut.exitCode, 0);
+    EXPECT_EQ(cut.err.rfind("brimfrost-run: cut\\x1B.rec: cut short; replayed to its last complete frame, ", 0), 0u)
+        << cut.err;
+}
+
 // A golden run's recording altered after it was made, its checksums put right, and how its replay
 // ends: exactly as the recording says, or refused with one line. `line` gets the recording's
 // frames, as made.

@@ -259,7 +259,7 @@ bool readRecording(const std::string& path, Recording& recording, std::string& p
 {
     std::vector<uint8_t> bytes;
     if (!readInputFile(path, bytes, problem) || !parseRecording(bytes, recording, problem)) {
-        problem = path + ": " + problem;
+        problem = escapedInput(path) + ": " + problem;
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "host/replay/recording_file.h"
 
+#include "host/files/input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,7 +149,7 @@ bool RecordingFile::close(std::span<const uint8_t> bytes, std::string& problem)
 
 bool RecordingFile::fail(int error, std::string& problem)
 {
-    problem = path_ + ": cannot be written: " + std::strerror(error);
+    problem = escapedInput(path_) + ": cannot be written: " + std::strerror(error);
     discard();
     return false;
 }

@@ -46,7 +46,7 @@ private:
     bool fail(int error, std::string& problem);
     void discard();
 
-    std::string path_;  // as given, for messages
+    std::string path_;  // as given
     int descriptor_ = -1;
     std::string temporary_;  // until the file takes its place; empty when written directly
     std::string target_;     // the regular file it replaces: the path, or where its link leads

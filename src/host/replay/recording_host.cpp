@@ -1,5 +1,7 @@
 #include "host/replay/recording_host.h"
 
+#include "host/files/input_file.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -130,7 +132,7 @@ void RecordingHost::repeat(uint32_t& run, uint32_t& inFrame, const char* what)
 {
     static_assert(MAX_REPEATS < UINT32_MAX, "a run's count must not wrap");
     if (inFrame == mostRepeats_) {
-        stop(file_->path() + ": frame " + std::to_string(frames_ + 1) + " asks for more than " +
+        stop(escapedInput(file_->path()) + ": frame " + std::to_string(frames_ + 1) + " asks for more than " +
             std::to_string(mostRepeats_) + what + ", more than a recording keeps; it ends before that frame");
         return;
     }
