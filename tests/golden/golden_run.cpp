@@ -134,7 +134,8 @@ GoldenResult replayGolden(const Recording& recording)
     auto state = std::make_unique<GameState>();
     GoldenObserver observer(recording, *state, replay, machine, result.frames);
     try {
-        runGame(*state, machine, observer);
+        // The game must also have ended where the recorded one did.
+        result.stopped = replay.endDifference(runGame(*state, machine, observer).ended);
     } catch (const ReplayStop& stop) {
         result.stopped = stop.what();
     } catch (const RunError& error) {

@@ -26,7 +26,7 @@ struct FrameFingerprint {
 struct GoldenResult {
     std::vector<FrameFingerprint> frames;
     nlohmann::ordered_json endState;  // as brimfrost-run --state end: writes it
-    std::string stopped;              // why the replay stopped early; empty when it played through
+    std::string stopped;              // why the replay stopped early or ended otherwise; empty when it played through
 };
 
 // Replays the recording on the headless host, start-up to its end, fingerprinting every frame.
