@@ -27,7 +27,9 @@ constexpr std::array<OptionSpec, 10> RUN_OPTIONS = {{
         "keyboard bytes: lines 'FRAME BYTE...' in hexadecimal, '#' starts a comment;\n"
         "a regular file of at most 64 MiB"},
     {"--title-text", "FILE", "the text screen as the title left it"},
-    {"--replay", "FILE", "play a recording instead of --clock, --dt, --title-key and --input"},
+    {"--replay", "FILE",
+        "play a recording instead of --clock, --dt, --title-key and --input;\n"
+        "a regular file of at most 64 MiB; a game that ends otherwise than recorded fails the run"},
     {"--record", "FILE", "record the run, as brimfrost --record does"},
     {"--timing", "", "at exit, one line: frames, seconds, frames a second, time a frame, times real time"},
     {"--help", "", "this text"},
