@@ -27,7 +27,7 @@ const std::vector<bf::ScriptedKeys> TURN_AND_FIRE = {{1, {0x03, 0x83, 0x4B, 0x1D
 // The game after start-up with the busy scene set, stepped one frame at a time.
 class BusyScene : public bf::FrameObserver {
 public:
-    explicit BusyScene(std::vector<bf::ScriptedKeys> keys) :
+    explicit BusyScene(bf::KeyScript keys) :
         host_(36000.0, 1.0 / 70.0, {bf::HeadlessHost::ENTER_KEY.begin(), bf::HeadlessHost::ENTER_KEY.end()},
             std::move(keys)),
         machine_(host_),
