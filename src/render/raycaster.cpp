@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace bf {
 
@@ -362,6 +363,16 @@ constexpr int nearWallLastRow(int halfHeight)
     return std::min(100 - halfHeight + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32, VIEW_BOTTOM);
 }
 
+// Whether every near wall with floor rows below it, half heights up to FARTHEST_FLOOR_ROW - 1,
+// ends at most one row below its bottom row 99 + halfHeight.
+constexpr bool nearWallsEndAtMostOneRowBelow()
+{
+    for (int halfHeight = NEAR_TABLE_FIRST; halfHeight < FARTHEST_FLOOR_ROW; ++halfHeight)
+        if (nearWallLastRow(halfHeight) > 100 + halfHeight)
+            return false;
+    return true;
+}
+
 // The texel row each row of a near wall shows, by its half height, from its first row on: the
 // runs of drawNearTexture painted over each other in their order, that very loop, run once when
 // building.
@@ -446,133 +457,6 @@ struct FloorCell {
     int16_t x = 0, y = 0;
 };
 
-// The floor point of row 99 + j: the eye moved by step / j, in 1/256 cell.
-// j is 1 to 92 where it is called.
-int32_t floorPoint(int16_t eye, int16_t step, int j) { return eye + divideExactly(step, j); }
-
-// Whether rows nearest to FARTHEST_FLOOR_ROW can all be drawn with no statement failing. The
-// floor point moves monotonically towards the eye as j grows, and so do its whole cells: when the
-// points of the nearest and the farthest row lie in cells of the map (so are not negative and fit
-// in 16 bits), so do those of every row between. With every surface colour proven for the call, no
-// row can fail.
-bool floorCellsProven(const Eye& eye, int16_t stepX, int16_t stepY, int nearest)
-{
-    if (nearest < 1)
-        return false;  // row j = 0 divides by zero
-    // A point lies in a cell of the map when 0 <= point < 256 x the map's size along its axis,
-    // which also puts it in 16 bits.
-    static_assert(256 * GameState::MAP_COLUMNS <= INT16_MAX + 1 && 256 * GameState::MAP_ROWS <= INT16_MAX + 1);
-    const auto inMap = [&](int j) {
-        const auto x = static_cast<uint32_t>(floorPoint(eye.fixedX, stepX, j));
-        const auto y = static_cast<uint32_t>(floorPoint(eye.fixedY, stepY, j));
-        return x < 256u * GameState::MAP_COLUMNS && y < 256u * GameState::MAP_ROWS;
-    };
-    return inMap(nearest) && inMap(FARTHEST_FLOOR_ROW);
-}
-
-// From this row on the floor point moves so slowly that rows share their cell in runs: they are
-// drawn a run at a time, the rows before it a row at a time.
-constexpr int FIRST_RUN_ROW = 24;
-static_assert(FIRST_RUN_ROW <= FARTHEST_FLOOR_ROW);
-
-// The last row, from a row whose point eye + step / j lies in whole cell `cell` on, whose point
-// still does. The points move monotonically towards the eye, so the cell is kept while they stay
-// on its far side of the near line: for step > 0 while step / j >= need = 256 cell - eye, which
-// always holds for need <= 0 and otherwise is j <= step / need; for step < 0 while the quotient's
-// magnitude -step / j >= need = eye - 256 (cell + 1) + 1, likewise.
-int lastRowInCell(int16_t eye, int16_t step, int32_t cell)
-{
-    int32_t magnitude = step;
-    int32_t need = 256 * cell - eye;
-    if (step < 0) {
-        magnitude = -int32_t{step};
-        need = eye - 256 * (cell + 1) + 1;
-    }
-    if (step == 0 || need <= 0)
-        return FARTHEST_FLOOR_ROW;
-    return std::min(magnitude / need, FARTHEST_FLOOR_ROW);
-}
-
-// The rows floorCellsProven has proven, as plain loops: every point lies in the map and is not
-// negative, so that its whole cell is a shift. Rows before FIRST_RUN_ROW first work out their map
-// cells four rows at a time, the division by j exact in single precision (divideExactly), then
-// take their two words from them; the rest are drawn in runs of one cell, each run's end found by
-// lastRowInCell.
-void drawProvenFloorRows(
-    GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& carried)
-{
-    const int16_t* floor = mapCells(state.FloorMap);
-    const int16_t* ceiling = mapCells(state.CeilingMap);
-    const int16_t* pairWords = state.ColourPairWord.data();
-    uint16_t* floorWord = state.FrameBuffer.data() + (99 + nearest) * WORDS_PER_ROW + wordColumn;
-    uint16_t* ceilingWord = state.FrameBuffer.data() + (100 - nearest) * WORDS_PER_ROW + wordColumn;
-
-    constexpr int LANES = 4;
-    const int rows = std::max(FIRST_RUN_ROW - nearest, 0);
-    // Whole groups of four: the last group's rows past the last one drawn (divisors at most
-    // FIRST_RUN_ROW + 2, their quotients in range) are worked out and never drawn.
-    std::array<int32_t, FIRST_RUN_ROW + LANES> cells;
-    const FloatLanes stepsX = FloatLanes{} + static_cast<float>(stepX);
-    const FloatLanes stepsY = FloatLanes{} + static_cast<float>(stepY);
-    const IntLanes eyesX = IntLanes{} + eye.fixedX;
-    const IntLanes eyesY = IntLanes{} + eye.fixedY;
-    FloatLanes divisors = FloatLanes{0, 1, 2, 3} + static_cast<float>(nearest);
-    for (int k = 0; k < rows; k += LANES) {
-        const IntLanes cellsX = (eyesX + divideExactly(stepsX, divisors)) >> 8;
-        const IntLanes cellsY = (eyesY + divideExactly(stepsY, divisors)) >> 8;
-        const IntLanes group = cellsX * GameState::MAP_ROWS + cellsY;
-        std::memcpy(&cells[static_cast<std::size_t>(k)], &group, sizeof group);
-        divisors += static_cast<float>(LANES);
-    }
-#pragma GCC unroll 4
-    for (int k = 0; k < rows; ++k) {
-        const int32_t cell = cells[static_cast<std::size_t>(k)];
-        *floorWord = wordPattern(pairWords[floor[cell]]);
-        *ceilingWord = wordPattern(pairWords[ceiling[cell]]);
-        floorWord += WORDS_PER_ROW;
-        ceilingWord -= WORDS_PER_ROW;
-    }
-
-    // From row 12 on two neighbouring rows' points differ by at most 32768 / (12 x 13) < 211, less
-    // than a cell, so where a run ends its cell moves by one towards the eye along the axis (or
-    // both) whose cell ended there. The division in lastRowInCell is once a run, by need >= 1.
-    static_assert(FIRST_RUN_ROW >= 12);
-    int j = nearest + rows;
-    int32_t x = (eye.fixedX + divideExactly(stepX, j)) >> 8;
-    int32_t y = (eye.fixedY + divideExactly(stepY, j)) >> 8;
-    int lastX = lastRowInCell(eye.fixedX, stepX, x);
-    int lastY = lastRowInCell(eye.fixedY, stepY, y);
-    const int towardsEyeX = -sign(stepX);
-    const int towardsEyeY = -sign(stepY);
-    for (;;) {
-        const int last = std::min(lastX, lastY);
-        const int32_t cell = x * GameState::MAP_ROWS + y;
-        const uint16_t floorPair = wordPattern(pairWords[floor[cell]]);
-        const uint16_t ceilingPair = wordPattern(pairWords[ceiling[cell]]);
-        const std::ptrdiff_t count = last + 1 - j;
-#pragma GCC unroll 4
-        for (std::ptrdiff_t k = 0; k < count; ++k) {
-            floorWord[k * WORDS_PER_ROW] = floorPair;
-            ceilingWord[-k * WORDS_PER_ROW] = ceilingPair;
-        }
-        floorWord += count * WORDS_PER_ROW;
-        ceilingWord -= count * WORDS_PER_ROW;
-        j = last + 1;
-        if (j > FARTHEST_FLOOR_ROW)
-            break;
-        if (lastX == last) {
-            x += towardsEyeX;
-            lastX = lastRowInCell(eye.fixedX, stepX, x);
-        }
-        if (lastY == last) {
-            y += towardsEyeY;
-            lastY = lastRowInCell(eye.fixedY, stepY, y);
-        }
-    }
-    carried.x = static_cast<int16_t>(x);
-    carried.y = static_cast<int16_t>(y);
-}
-
 // Every statement of every row under the trap. With no wall in the column the near-horizon rows
 // look far outside the map; a failed cell keeps the last one found, in this column or before.
 void drawGuardedFloorRows(
@@ -592,10 +476,446 @@ void drawGuardedFloorRows(
     }
 }
 
-// Floor and ceiling of one word column, row by row from the horizon outwards: the ray meets the
-// floor of row 99 + j at ground distance factor / j, and the ceiling of row 100 - j above it.
-void drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& eye, int wordColumn, int16_t halfHeight,
-    float cosine, float sine, float factor, FloorCell& cell)
+constexpr int WORD_COLUMNS = 160;
+// Words in a register, and registers in a group: along a row the word columns are taken sixteen at
+// a time.
+constexpr int WORD_LANES = 8;
+constexpr int GROUP_REGISTERS = 2;
+constexpr int GROUP_COLUMNS = GROUP_REGISTERS * WORD_LANES;
+static_assert(WORD_COLUMNS % GROUP_COLUMNS == 0);
+using WordLanes = uint16_t __attribute__((vector_size(WORD_LANES * sizeof(uint16_t))));
+using ShortLanes = int16_t __attribute__((vector_size(WORD_LANES * sizeof(int16_t))));
+using Mask = std::array<ShortLanes, GROUP_REGISTERS>;
+// The first row j of a column that draws none along the rows.
+constexpr int16_t NO_FLOOR_ROW = FARTHEST_FLOOR_ROW + 1;
+
+template <class Lanes, class T>
+Lanes loadLanes(const T* from)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+template <class Lanes, class T>
+void storeLanes(T* to, const Lanes& lanes)
+{
+    std::memcpy(to, &lanes, sizeof lanes);
+}
+
+// The least lane of `least` and the greatest of `greatest`.
+std::pair<int, int> extremesOf(ShortLanes least, ShortLanes greatest)
+{
+    ShortLanes across = __builtin_shufflevector(least, least, 4, 5, 6, 7, 0, 1, 2, 3);
+    least = across < least ? across : least;
+    across = __builtin_shufflevector(least, least, 2, 3, 0, 1, 6, 7, 4, 5);
+    least = across < least ? across : least;
+    across = __builtin_shufflevector(least, least, 1, 0, 3, 2, 5, 4, 7, 6);
+    least = across < least ? across : least;
+    across = __builtin_shufflevector(greatest, greatest, 4, 5, 6, 7, 0, 1, 2, 3);
+    greatest = across > greatest ? across : greatest;
+    across = __builtin_shufflevector(greatest, greatest, 2, 3, 0, 1, 6, 7, 4, 5);
+    greatest = across > greatest ? across : greatest;
+    across = __builtin_shufflevector(greatest, greatest, 1, 0, 3, 2, 5, 4, 7, 6);
+    greatest = across > greatest ? across : greatest;
+    return {int{least[0]}, int{greatest[0]}};
+}
+
+// The least and the greatest of a group's lanes from `values` on, of those that `drawn` marks (at
+// least one).
+std::pair<int, int> boundsOf(const int16_t* values, const Mask& drawn)
+{
+    ShortLanes least = ShortLanes{} + INT16_MAX;
+    ShortLanes greatest = ShortLanes{} + INT16_MIN;
+    for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
+        const auto lanes = loadLanes<ShortLanes>(values + r * WORD_LANES);
+        const ShortLanes low = (lanes & drawn[r]) | (~drawn[r] & INT16_MAX);
+        const ShortLanes high = (lanes & drawn[r]) | (~drawn[r] & INT16_MIN);
+        least = low < least ? low : least;
+        greatest = high > greatest ? high : greatest;
+    }
+    return extremesOf(least, greatest);
+}
+
+// The least and the greatest of a group's lanes from `values` on.
+std::pair<int, int> boundsOf(const int16_t* values)
+{
+    ShortLanes least = loadLanes<ShortLanes>(values);
+    ShortLanes greatest = least;
+    for (std::size_t r = 1; r < GROUP_REGISTERS; ++r) {
+        const auto lanes = loadLanes<ShortLanes>(values + r * WORD_LANES);
+        least = lanes < least ? lanes : least;
+        greatest = lanes > greatest ? lanes : greatest;
+    }
+    return extremesOf(least, greatest);
+}
+
+// Where the mask's lanes are set, `words`, elsewhere `kept`.
+WordLanes blend(WordLanes kept, WordLanes words, ShortLanes mask)
+{
+    const auto bits = reinterpret_cast<const WordLanes&>(mask);
+    return (kept & ~bits) | (words & bits);
+}
+
+// The least step s whose cell along an axis, (eye + s / j) >> 8 with the quotient truncated, is
+// `cell` or more: the quotient must be at least t = 256 cell - eye, which for t >= 1 is s >= t j
+// and otherwise s / j > t - 1, that is s >= (t - 1) j + 1.
+int32_t leastStepInto(int32_t cell, int16_t eye, int j)
+{
+    const int32_t t = 256 * cell - eye;
+    return t >= 1 ? t * j : (t - 1) * j + 1;
+}
+
+// The last rows, from row j on, whose points eye + step / j still lie in the cells of row j, four
+// at a time, at most the farthest row. The points move monotonically towards the eye, so a cell is
+// kept while they stay on its far side of the near line: for step > 0 while step / j >= need =
+// 256 cell - eye, which always holds for need <= 0 and otherwise is j <= step / need; for step < 0
+// while the quotient's magnitude -step / j >= need = eye - 256 (cell + 1) + 1 = -(256 cell - eye)
+// - 255, likewise. With the points in the map, the magnitude and need lie within 2^16, exact as
+// singles; where the quotient is 92 or less, it is whole or lies at least 1 / need > 2^-16 from
+// the next whole number, while the single quotient is off by at most 93 x 2^-24: truncated, it is
+// the quotient. A need of 0 or less is divided into as 2^-16, and a step of 0 stands for 2^30:
+// both give quotients far beyond the farthest row, which is taken.
+class RunEnds {
+public:
+    RunEnds(IntLanes steps, IntLanes eyes) :
+        eyes_(eyes),
+        backward_(steps < 0),
+        bias_(backward_ & 254),
+        magnitudes_(
+            steps == 0 ? FloatLanes{} + 0x1p30f : __builtin_convertvector(backward_ ? -steps : steps, FloatLanes))
+    {
+    }
+
+    // For the cells of row j along x, then y, of the least and the greatest step.
+    int lastRow(IntLanes cells) const
+    {
+        const IntLanes need = ((((cells << 8) - eyes_) ^ backward_) - bias_);
+        const FloatLanes divisors = need < 1 ? FloatLanes{} + 0x1p-16f : __builtin_convertvector(need, FloatLanes);
+        const FloatLanes rows = magnitudes_ / divisors;
+        constexpr auto FARTHEST = static_cast<float>(FARTHEST_FLOOR_ROW);
+        IntLanes last = __builtin_convertvector(rows < FARTHEST ? rows : FloatLanes{} + FARTHEST, IntLanes);
+        IntLanes across = __builtin_shufflevector(last, last, 2, 3, 0, 1);
+        last = across < last ? across : last;
+        across = __builtin_shufflevector(last, last, 1, 0, 3, 2);
+        last = across < last ? across : last;
+        return last[0];
+    }
+
+private:
+    IntLanes eyes_;
+    IntLanes backward_;
+    IntLanes bias_;
+    FloatLanes magnitudes_;
+};
+
+// The floor and ceiling of the columns whose floor rows are proven (add), collected
+// while the columns are drawn and painted after them, a group of columns at a time, each row of a
+// group written eight words a store: a cell covers about 1.43 j word columns of row 99 + j but about
+// j^2 / 100 rows of a column. A column's floor and ceiling rows are its own words, which nothing
+// else of the call writes but its wall: a near wall's last texel row may reach one row below
+// 99 + halfHeight, over the floor drawn before it, and that word is kept from the wall and put back
+// after the rows.
+class FloorRows {
+public:
+    FloorRows(GameState& state, const Eye& eye) :
+        state_(state), eye_(eye), eyes_{eye.fixedX, eye.fixedY, eye.fixedX, eye.fixedY}
+    {
+        from_.fill(NO_FLOOR_ROW);
+    }
+    FloorRows(const FloorRows&) = delete;
+    FloorRows& operator=(const FloorRows&) = delete;
+
+    // Takes word column wordColumn, rows 99 + j and 100 - j from j = nearest (1 to 92) to
+    // FARTHEST_FLOOR_ROW, where no statement of the checked rows could fail: the floor point moves
+    // monotonically towards the eye as j grows, and so do its whole cells, so when the points of
+    // the nearest and the farthest row lie in cells of the map (so are not negative and fit in 16
+    // bits), so do those of every row between; with every surface colour proven for the call, no
+    // row can fail. Whether it took them.
+    bool add(int wordColumn, int16_t stepX, int16_t stepY, int nearest)
+    {
+        const auto x = static_cast<float>(stepX);
+        const auto y = static_cast<float>(stepY);
+        const auto j = static_cast<float>(nearest);
+        constexpr auto FARTHEST = static_cast<float>(FARTHEST_FLOOR_ROW);
+        const IntLanes points = eyes_ + divideExactly(FloatLanes{x, y, x, y}, FloatLanes{j, j, FARTHEST, FARTHEST});
+        // A point lies in a cell of the map when 0 <= point < 256 x the map's size along its axis,
+        // which also puts it in 16 bits.
+        static_assert(256 * GameState::MAP_COLUMNS <= INT16_MAX + 1 && 256 * GameState::MAP_ROWS <= INT16_MAX + 1);
+        constexpr int SIZE_X = 256 * GameState::MAP_COLUMNS;
+        constexpr int SIZE_Y = 256 * GameState::MAP_ROWS;
+        const IntLanes inside = (points >= 0) & (points < IntLanes{SIZE_X, SIZE_Y, SIZE_X, SIZE_Y});
+        uint64_t halves[2];
+        std::memcpy(halves, &inside, sizeof halves);
+        if ((halves[0] & halves[1]) != ~uint64_t{0})
+            return false;
+        const auto c = static_cast<std::size_t>(wordColumn);
+        stepX_[c] = stepX;
+        stepY_[c] = stepY;
+        from_[c] = static_cast<int16_t>(nearest);
+        first_ = std::min(first_, nearest);
+        carried_ = wordColumn;
+        return true;
+    }
+
+    // The floor cell the checked rows carry on from column to column: where the column last taken
+    // came after the cell, its farthest row's, as drawing it down to that row would leave it.
+    void carry(FloorCell& cell)
+    {
+        if (carried_ < 0)
+            return;
+        const auto c = static_cast<std::size_t>(carried_);
+        cell.x = static_cast<int16_t>((eye_.fixedX + divideExactly(stepX_[c], FARTHEST_FLOOR_ROW)) >> 8);
+        cell.y = static_cast<int16_t>((eye_.fixedY + divideExactly(stepY_[c], FARTHEST_FLOOR_ROW)) >> 8);
+        carried_ = -1;
+    }
+
+    // The word the column's wall has left in `row`, one of the column's floor rows: put back after
+    // the rows.
+    void keepWallWord(int wordColumn, int row)
+    {
+        const auto k = static_cast<std::size_t>(kept_++);
+        keptAt_[k] = &state_.frameWord(wordColumn, row);
+        keptWord_[k] = *keptAt_[k];
+    }
+
+    // Every column added so far.
+    void paint();
+
+private:
+    void paintGroup(std::size_t c);
+    void paintColumns(std::size_t c, int j, const Mask& drawn);
+    void paintCells(std::size_t c, int j, IntLanes cells, const Mask& drawn);
+
+    WordLanes floorWords(int32_t cell) const
+    {
+        return WordLanes{} + wordPattern(state_.ColourPairWord.data()[mapCells(state_.FloorMap)[cell]]);
+    }
+    WordLanes ceilingWords(int32_t cell) const
+    {
+        return WordLanes{} + wordPattern(state_.ColourPairWord.data()[mapCells(state_.CeilingMap)[cell]]);
+    }
+
+    GameState& state_;
+    const Eye& eye_;
+    IntLanes eyes_;
+    // The steps of a column not added are 0: any number will do for the bounds of its group.
+    std::array<int16_t, WORD_COLUMNS> stepX_{};
+    std::array<int16_t, WORD_COLUMNS> stepY_{};
+    std::array<int16_t, WORD_COLUMNS> from_;
+    int first_ = NO_FLOOR_ROW;
+    // The column taken after the floor cell was last carried on, or -1.
+    int carried_ = -1;
+    // The words kept from walls, at most one a column, and where they go back.
+    int kept_ = 0;
+    std::array<uint16_t*, WORD_COLUMNS> keptAt_;
+    std::array<uint16_t, WORD_COLUMNS> keptWord_;
+};
+
+// Row j of the group from word column c, each column that `drawn` marks from its own cell.
+void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)
+{
+    uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
+    uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
+    const FloatLanes divisors = FloatLanes{} + static_cast<float>(j);
+    const IntLanes eyesX = IntLanes{} + eye_.fixedX;
+    const IntLanes eyesY = IntLanes{} + eye_.fixedY;
+    alignas(16) std::array<int16_t, GROUP_COLUMNS> marks;
+    std::memcpy(marks.data(), drawn.data(), sizeof marks);
+    for (std::size_t k = 0; k < GROUP_COLUMNS; k += 4) {
+        const IntLanes stepsX{stepX_[c + k], stepX_[c + k + 1], stepX_[c + k + 2], stepX_[c + k + 3]};
+        const IntLanes stepsY{stepY_[c + k], stepY_[c + k + 1], stepY_[c + k + 2], stepY_[c + k + 3]};
+        const IntLanes cells = ((eyesX + divideExactly(__builtin_convertvector(stepsX, FloatLanes), divisors)) >> 8) *
+                GameState::MAP_ROWS +
+            ((eyesY + divideExactly(__builtin_convertvector(stepsY, FloatLanes), divisors)) >> 8);
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            if (marks[k + lane] == 0)
+                continue;
+            floorWord[k + lane] = floorWords(cells[lane])[0];
+            ceilingWord[k + lane] = ceilingWords(cells[lane])[0];
+        }
+    }
+}
+
+// Row j of the group from word column c, where `drawn` marks the columns that draw it, and `cells`
+// are the map cells, one or two neighbours along one axis, of steps that every column's lies
+// between: along an axis a column's cell, (eye + step / j) >> 8, grows with its step. With one
+// cell, its words; with two, a column's are the farther one's where its step is at least the least
+// step into it (leastStepInto, which lies beyond the lesser step and at most the greater: in 16
+// bits). The other columns keep their words.
+void FloorRows::paintCells(std::size_t c, int j, IntLanes cells, const Mask& drawn)
+{
+    uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
+    uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
+    const bool alongX = cells[1] != cells[0];
+    const int32_t cell = cells[0] * GameState::MAP_ROWS + cells[2];
+    const WordLanes floor = floorWords(cell);
+    const WordLanes ceiling = ceilingWords(cell);
+    WordLanes farFloor = floor;
+    WordLanes farCeiling = ceiling;
+    // With one cell, a bound no step passes but INT16_MAX, which takes the same words.
+    int16_t bound = INT16_MAX;
+    if (alongX || cells[3] != cells[2]) {
+        bound = static_cast<int16_t>(
+            alongX ? leastStepInto(cells[0] + 1, eye_.fixedX, j) : leastStepInto(cells[2] + 1, eye_.fixedY, j));
+        farFloor = floorWords(cell + (alongX ? GameState::MAP_ROWS : 1));
+        farCeiling = ceilingWords(cell + (alongX ? GameState::MAP_ROWS : 1));
+    }
+    const int16_t* steps = alongX ? &stepX_[c] : &stepY_[c];
+    for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
+        const ShortLanes far = loadLanes<ShortLanes>(steps + r * WORD_LANES) >= bound;
+        uint16_t* floorLanes = floorWord + r * WORD_LANES;
+        uint16_t* ceilingLanes = ceilingWord + r * WORD_LANES;
+        storeLanes(floorLanes, blend(loadLanes<WordLanes>(floorLanes), blend(floor, farFloor, far), drawn[r]));
+        storeLanes(ceilingLanes, blend(loadLanes<WordLanes>(ceilingLanes), blend(ceiling, farCeiling, far), drawn[r]));
+    }
+}
+
+// The map cells of row j along x, then along y, of the steps `steps` (as singles) from the eye.
+IntLanes cellsAt(IntLanes eyes, FloatLanes steps, int j)
+{
+    return (eyes + divideExactly(steps, FloatLanes{} + static_cast<float>(j))) >> 8;
+}
+
+// Whether cells along x, then along y, lie in the map.
+bool inMap(IntLanes cells)
+{
+    const IntLanes inside = (cells >= 0) &
+        (cells < IntLanes{GameState::MAP_COLUMNS, GameState::MAP_COLUMNS, GameState::MAP_ROWS, GameState::MAP_ROWS});
+    uint64_t halves[2];
+    std::memcpy(halves, &inside, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
+}
+
+// The group from word column c, down its rows from the nearest that a column draws. Along an axis
+// a column's cell grows with its step, so each row's columns lie between the cells of the group's
+// least and greatest step. A row that not every column draws takes them where they lie in the map
+// and are at most two neighbours along one axis (paintCells), and else those of the least and
+// greatest steps of the columns that draw it, or failing that each column's own. The rest go in
+// runs over which the cells of the least and greatest steps stay the same, which lastRow finds:
+// where those are one cell, the run takes its words; where they are neighbours along one axis, a
+// column lies in the farther one where its step is at least the least step into it (leastStepInto,
+// which over the run lies within those steps, in 16 bits, and grows by t or t - 1 a row), eight
+// columns a compare; more cells, and the row takes each column's own.
+void FloorRows::paintGroup(std::size_t c)
+{
+    const auto [nearest, farthest] = boundsOf(&from_[c]);
+    if (nearest > FARTHEST_FLOOR_ROW)
+        return;
+    const int16_t eyeX = eye_.fixedX;
+    const int16_t eyeY = eye_.fixedY;
+    const IntLanes eyes{eyeX, eyeX, eyeY, eyeY};
+    const auto [leastX, greatestX] = boundsOf(&stepX_[c]);
+    const auto [leastY, greatestY] = boundsOf(&stepY_[c]);
+    const IntLanes steps{leastX, greatestX, leastY, greatestY};
+    const FloatLanes bounds = __builtin_convertvector(steps, FloatLanes);
+    const RunEnds runEnds(steps, eyes);
+    int j = nearest;
+    for (; j < std::min<int>(farthest, NO_FLOOR_ROW); ++j) {
+        const ShortLanes row = ShortLanes{} + static_cast<int16_t>(j);
+        Mask drawn;
+        for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
+            drawn[r] = loadLanes<ShortLanes>(&from_[c + r * WORD_LANES]) <= row;
+        IntLanes cells = cellsAt(eyes, bounds, j);
+        if (cells[1] - cells[0] + cells[3] - cells[2] > 1 || !inMap(cells)) {
+            const auto [drawnLeastX, drawnGreatestX] = boundsOf(&stepX_[c], drawn);
+            const auto [drawnLeastY, drawnGreatestY] = boundsOf(&stepY_[c], drawn);
+            cells = cellsAt(eyes,
+                FloatLanes{static_cast<float>(drawnLeastX), static_cast<float>(drawnGreatestX),
+                    static_cast<float>(drawnLeastY), static_cast<float>(drawnGreatestY)},
+                j);
+            if (cells[1] - cells[0] + cells[3] - cells[2] > 1) {
+                paintColumns(c, j, drawn);
+                continue;
+            }
+        }
+        paintCells(c, j, cells, drawn);
+    }
+    while (j <= FARTHEST_FLOOR_ROW) {
+        const IntLanes cells = cellsAt(eyes, bounds, j);
+        const int32_t spreadX = cells[1] - cells[0];
+        const int32_t spreadY = cells[3] - cells[2];
+        if (spreadX + spreadY > 1) {
+            Mask everyColumn;
+            everyColumn.fill(ShortLanes{} - 1);
+            paintColumns(c, j, everyColumn);
+            ++j;
+            continue;
+        }
+        const int rows = runEnds.lastRow(cells) + 1 - j;
+        uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
+        uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
+        const int32_t cell = cells[0] * GameState::MAP_ROWS + cells[2];
+        const WordLanes floor = floorWords(cell);
+        const WordLanes ceiling = ceilingWords(cell);
+        if (spreadX + spreadY == 0) {
+            for (int k = 0; k < rows; ++k) {
+                for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
+                    storeLanes(floorWord + r * WORD_LANES, floor);
+                    storeLanes(ceilingWord + r * WORD_LANES, ceiling);
+                }
+                floorWord += WORDS_PER_ROW;
+                ceilingWord -= WORDS_PER_ROW;
+            }
+            j += rows;
+            continue;
+        }
+        const bool alongX = spreadX != 0;
+        const int32_t farCell = alongX ? cells[0] + 1 : cells[2] + 1;
+        const int16_t eye = alongX ? eyeX : eyeY;
+        const int32_t t = 256 * farCell - eye;
+        // A column is far where its step passes the least step into the far cell less one, which
+        // grows by t or t - 1 a row; both fit in 16 bits, the sum wraps only past the run.
+        const auto passedAt = static_cast<uint16_t>(leastStepInto(farCell, eye, j) - 1);
+        const auto growthPerRow = static_cast<uint16_t>(t >= 1 ? t : t - 1);
+        WordLanes passed = WordLanes{} + passedAt;
+        const WordLanes growth = WordLanes{} + growthPerRow;
+        const int32_t beyond = cell + (alongX ? GameState::MAP_ROWS : 1);
+        const WordLanes floorChange = floor ^ floorWords(beyond);
+        const WordLanes ceilingChange = ceiling ^ ceilingWords(beyond);
+        std::array<ShortLanes, GROUP_REGISTERS> axisSteps;
+        for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
+            axisSteps[r] = loadLanes<ShortLanes>((alongX ? &stepX_[c] : &stepY_[c]) + r * WORD_LANES);
+        for (int k = 0; k < rows; ++k) {
+            for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
+                const auto far = reinterpret_cast<const WordLanes&>(
+                    static_cast<const ShortLanes&>(axisSteps[r] > reinterpret_cast<const ShortLanes&>(passed)));
+                storeLanes(floorWord + r * WORD_LANES, floor ^ (floorChange & far));
+                storeLanes(ceilingWord + r * WORD_LANES, ceiling ^ (ceilingChange & far));
+            }
+            floorWord += WORDS_PER_ROW;
+            ceilingWord -= WORDS_PER_ROW;
+            passed += growth;
+        }
+        j += rows;
+    }
+}
+
+// Every cell a column that draws a row looks up lies in the map (proven for its rows, so not
+// negative: the whole cell is a shift), and the quotients are exact (divideExactly) whatever the
+// column.
+void FloorRows::paint()
+{
+    if (first_ <= FARTHEST_FLOOR_ROW)
+        for (std::size_t c = 0; c < WORD_COLUMNS; c += GROUP_COLUMNS)
+            paintGroup(c);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kept_); ++k)
+        *keptAt_[k] = keptWord_[k];
+}
+
+// How one call draws the floor and ceiling, and what it took.
+struct FloorWay {
+    FloorDrawing drawing = FloorDrawing::Fast;
+    FloorPaths taken;
+};
+
+// Floor and ceiling of one word column, from the horizon outwards: the ray meets the floor of row
+// 99 + j at ground distance factor / j, and the ceiling of row 100 - j above it. A column whose
+// rows are proven goes to `rows`, to be drawn along the rows after the columns, unless its wall may
+// stop part-way over a floor row (wallCertain false): then it is drawn down the column before the
+// wall, as every unproven one is. Whether it went to `rows`.
+bool drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& eye, int wordColumn, int16_t halfHeight,
+    float cosine, float sine, float factor, bool wallCertain, FloorCell& cell, FloorRows& rows, FloorWay& way)
 {
     // The products are exact in double; a single product would round some steps the wrong way
     // and move floor cells.
@@ -603,11 +923,17 @@ void drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& e
     const int16_t stepY = roundToInt16(static_cast<double>(sine) * factor * 256.0);
     const int nearest = halfHeight + 1;
     if (nearest > FARTHEST_FLOOR_ROW)
-        return;
-    if (proof.surfaceColours && floorCellsProven(eye, stepX, stepY, nearest))
-        drawProvenFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
-    else
-        drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
+        return false;
+    // Row j = 0 would divide by zero.
+    if (way.drawing == FloorDrawing::Fast && wallCertain && proof.surfaceColours && nearest >= 1 &&
+        rows.add(wordColumn, stepX, stepY, nearest)) {
+        ++way.taken.alongRows;
+        return true;
+    }
+    rows.carry(cell);
+    drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
+    ++way.taken.downColumns;
+    return false;
 }
 
 // Runs of neighbouring word columns at least this wide are painted a row at a time.
@@ -712,7 +1038,8 @@ private:
 
 // The view's 320 columns from left to right, a ray cast for each pair: depths, floor, ceiling and
 // walls, the plain-colour walls into `plainWalls` for the caller to paint.
-void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, PlainWalls& plainWalls)
+void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, PlainWalls& plainWalls,
+    FloorRows& floorRows, FloorWay& floorWay)
 {
     TableProof proof = proveTables(state);
     // The eye's cell inside the map's border, for castRay's proof.
@@ -772,10 +1099,20 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
             const float factor = factors[i];
             // A pair straddling a face's direction gives a huge negative depth and a height of 0.
             halfHeight = guardedValue(state, halfHeight, [&] { return roundToInt16(factor / depth); });
-            drawFloorAndCeiling(state, proof, eye, wordColumn, halfHeight, cosine, sine, factor, floorCell);
-
             const int16_t cell = hit.cell;
-            if (cell > GameState::TEXTURE_LAST) {
+            const bool textured = cell <= GameState::TEXTURE_LAST;
+            const bool fastTexture = textured && proof.texelPairsFit &&
+                texelColumnProven(state, proof, cell, textureColumn) &&
+                texelColumnProven(state, proof, cell, previousTextureColumn) &&
+                (halfHeight <= 31 || nearTextureFits(halfHeight));
+            // Only a near textured wall paints below its bottom row, 99 + halfHeight: its last texel
+            // row's run. Drawn fast it always gets there, and the floor leaves those rows to it;
+            // drawn checked it may stop before, and the floor goes first, down the column.
+            const bool nearTexture = textured && halfHeight > 31;
+            const bool floorAlongRows = drawFloorAndCeiling(state, proof, eye, wordColumn, halfHeight, cosine, sine,
+                factor, !nearTexture || fastTexture, floorCell, floorRows, floorWay);
+
+            if (!textured) {
                 int16_t colour = cell;
                 // Runs 40 colours per cell along the face and 10 colours per second. Summed in
                 // double, where it is exact: in single the clock's hundreds of thousands would
@@ -791,15 +1128,17 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
                 const int last = std::min(halfHeight + 99, VIEW_BOTTOM);
                 if (first <= last)
                     plainWalls.add(wordColumn, first, last, word);
-            } else if (proof.texelPairsFit && texelColumnProven(state, proof, cell, textureColumn) &&
-                texelColumnProven(state, proof, cell, previousTextureColumn) &&
-                (halfHeight <= 31 || nearTextureFits(halfHeight))) {
+            } else if (fastTexture) {
                 const ProvenTexture texture{texelColumn(state, cell, textureColumn),
                     texelColumn(state, cell, previousTextureColumn), state.ColourHighWord.data()};
-                if (halfHeight > 31)
+                if (halfHeight > 31) {
                     drawPlainNearTexture(state, wordColumn, halfHeight, texture);
-                else
+                    static_assert(nearWallsEndAtMostOneRowBelow());
+                    if (floorAlongRows && nearWallLastRow(halfHeight) > 99 + halfHeight)
+                        floorRows.keepWallWord(wordColumn, 100 + halfHeight);
+                } else {
                     drawPlainFarTexture(state, wordColumn, halfHeight, texture);
+                }
             } else if (halfHeight > 31) {
                 guarded(state, [&] {
                     drawNearTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn);
@@ -823,7 +1162,8 @@ int16_t textureColumnAt(float along, bool flipped)
     return flipped ? toInt16(63 - column) : column;
 }
 
-void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
+FloorPaths renderViewWithFloor(
+    GameState& state, Machine& machine, float x, float y, int16_t viewAngle, FloorDrawing drawing)
 {
     Eye eye;
     eye.x = x;
@@ -832,15 +1172,26 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
     eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
     const float colourClock = machine.clock() * 10.0f;
     PlainWalls plainWalls(state);
+    FloorRows floorRows(state, eye);
+    FloorWay floorWay;
+    floorWay.drawing = drawing;
     try {
-        drawColumns(state, eye, colourClock, viewAngle, plainWalls);
+        drawColumns(state, eye, colourClock, viewAngle, plainWalls, floorRows, floorWay);
     } catch (...) {
-        // An error the trap does not take leaves the call here: the walls drawn before it still
-        // show, as every other column drawn before it does.
+        // An error the trap does not take leaves the call here: the walls and floors of the
+        // columns before it still show, as everything else drawn before it does.
+        floorRows.paint();
         plainWalls.paint();
         throw;
     }
+    floorRows.paint();
     plainWalls.paint();
+    return floorWay.taken;
+}
+
+void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
+{
+    renderViewWithFloor(state, machine, x, y, viewAngle, FloorDrawing::Fast);
 }
 
 }  // namespace bf

@@ -9,6 +9,21 @@ class Machine;
 
 void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle);
 
+// How the floor and ceiling are drawn: Fast along the rows wherever a column's rows are proven,
+// the rest down each column by the checked loop; Checked every column down the column by the
+// checked loop, the reference that the rows are held to.
+enum class FloorDrawing { Fast, Checked };
+
+// The word columns of one call whose floor and ceiling were drawn each way.
+struct FloorPaths {
+    int alongRows = 0;
+    int downColumns = 0;
+};
+
+// renderView, its floor and ceiling drawn as `drawing` says.
+FloorPaths renderViewWithFloor(
+    GameState& state, Machine& machine, float x, float y, int16_t viewAngle, FloorDrawing drawing);
+
 // The texture column, 0 to 63, that a face shows `along` cells along it, counted the other way
 // where `flipped`. Raises RunError where the column does not fit 16 bits, along no number among
 // them.
