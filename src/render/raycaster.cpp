@@ -165,7 +165,7 @@ struct Hit {
 };
 
 // PROVEN: the call has proven the map's border walled and its cells not negative, and the ray its
-// eye inside the border and its steps shorter than a cell (rayStaysInMap). Then each step moves
+// eye inside the border and its steps shorter than a cell (rayStepsShort). Then each step moves
 // at most one cell along each axis, so from an inner cell it reaches cells of the map only (the
 // cell and both side cells of a corner), where an inner cell goes on and a border cell, a wall,
 // stops it whichever side of a corner it passes. Its points stay within 0 to 60 x 256, where no
@@ -179,18 +179,6 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
             return map[x * GameState::MAP_ROWS + y];
         else
             return state.WorldMap(x, y);
-    };
-    const auto advance = [](int16_t ray, int16_t step) -> int16_t {
-        if constexpr (PROVEN)
-            return static_cast<int16_t>(ray + step);
-        else
-            return toInt16(ray + step);
-    };
-    const auto cellOf = [](int16_t ray) -> int16_t {
-        if constexpr (PROVEN)
-            return static_cast<int16_t>(ray >> 8);
-        else
-            return static_cast<int16_t>(ray / 256);
     };
     const int16_t stepX = state.RayStepX[angle];
     const int16_t stepY = state.RayStepY[angle];
@@ -208,14 +196,45 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
     int16_t cellY = eye.fixedY / 256;
     int16_t rayX = eye.fixedX;
     int16_t rayY = eye.fixedY;
+    // The axis whose cell changes on nearly every step (its step is 255/256 of a cell): the other
+    // one's is watched.
+    const bool alongX = stepX * stepX >= stepY * stepY;
     for (;;) {
-        rayX = advance(rayX, stepX);
-        rayY = advance(rayY, stepY);
-        const int16_t lastCellX = cellX;
-        const int16_t lastCellY = cellY;
-        cellX = cellOf(rayX);
-        cellY = cellOf(rayY);
-        int16_t cell = cellAt(cellX, cellY);
+        int16_t lastCellX = cellX;
+        int16_t lastCellY = cellY;
+        int16_t cell = 0;
+        if constexpr (PROVEN) {
+            // A step that keeps the watched axis's cell crosses at most one line, no corner, and
+            // meeting an open cell the walk goes on: such steps go in a plain loop. The cells the
+            // last step left are the ones of its point less the step.
+            int x = rayX;
+            int y = rayY;
+            if (alongX) {
+                do {
+                    x += stepX;
+                    y += stepY;
+                    cell = map[static_cast<uint32_t>((x >> 8) * GameState::MAP_ROWS + (y >> 8))];
+                } while ((y >> 8) == lastCellY && cell == 0);
+            } else {
+                do {
+                    x += stepX;
+                    y += stepY;
+                    cell = map[static_cast<uint32_t>((x >> 8) * GameState::MAP_ROWS + (y >> 8))];
+                } while ((x >> 8) == lastCellX && cell == 0);
+            }
+            rayX = static_cast<int16_t>(x);
+            rayY = static_cast<int16_t>(y);
+            lastCellX = static_cast<int16_t>((x - stepX) >> 8);
+            lastCellY = static_cast<int16_t>((y - stepY) >> 8);
+            cellX = static_cast<int16_t>(x >> 8);
+            cellY = static_cast<int16_t>(y >> 8);
+        } else {
+            rayX = toInt16(rayX + stepX);
+            rayY = toInt16(rayY + stepY);
+            cellX = static_cast<int16_t>(rayX / 256);
+            cellY = static_cast<int16_t>(rayY / 256);
+            cell = cellAt(cellX, cellY);
+        }
         // Grid lines crossed by this step: no step advances a whole cell along either axis. Proven,
         // the points are not negative, so a cell changes only by one in the step's direction, and
         // a line was crossed where it changed at all.
@@ -904,9 +923,9 @@ void FloorRows::paint()
 }
 
 // How one call draws the floor and ceiling, and what it took.
-struct FloorWay {
+struct ViewWay {
     FloorDrawing drawing = FloorDrawing::Fast;
-    FloorPaths taken;
+    ViewPaths taken;
 };
 
 // Floor and ceiling of one word column, from the horizon outwards: the ray meets the floor of row
@@ -915,7 +934,7 @@ struct FloorWay {
 // stop part-way over a floor row (wallCertain false): then it is drawn down the column before the
 // wall, as every unproven one is. Whether it went to `rows`.
 bool drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& eye, int wordColumn, int16_t halfHeight,
-    float cosine, float sine, float factor, bool wallCertain, FloorCell& cell, FloorRows& rows, FloorWay& way)
+    float cosine, float sine, float factor, bool wallCertain, FloorCell& cell, FloorRows& rows, ViewWay& way)
 {
     // The products are exact in double; a single product would round some steps the wrong way
     // and move floor cells.
@@ -927,12 +946,12 @@ bool drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& e
     // Row j = 0 would divide by zero.
     if (way.drawing == FloorDrawing::Fast && wallCertain && proof.surfaceColours && nearest >= 1 &&
         rows.add(wordColumn, stepX, stepY, nearest)) {
-        ++way.taken.alongRows;
+        ++way.taken.floorAlongRows;
         return true;
     }
     rows.carry(cell);
     drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
-    ++way.taken.downColumns;
+    ++way.taken.floorDownColumns;
     return false;
 }
 
@@ -1039,7 +1058,7 @@ private:
 // The view's 320 columns from left to right, a ray cast for each pair: depths, floor, ceiling and
 // walls, the plain-colour walls into `plainWalls` for the caller to paint.
 void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, PlainWalls& plainWalls,
-    FloorRows& floorRows, FloorWay& floorWay)
+    FloorRows& floorRows, ViewWay& viewWay)
 {
     TableProof proof = proveTables(state);
     // The eye's cell inside the map's border, for castRay's proof.
@@ -1072,10 +1091,13 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
         }
         const int wordColumn = i / 2;
         if (i % 2 == 0) {
-            if (eyeInside && rayStepsShort(state, rayAngle))
+            if (eyeInside && rayStepsShort(state, rayAngle)) {
                 hit = castRay<true>(state, eye, rayAngle);
-            else
+                ++viewWay.taken.raysUnchecked;
+            } else {
                 hit = guardedValue(state, hit, [&] { return castRay<false>(state, eye, rayAngle); });
+                ++viewWay.taken.raysChecked;
+            }
         }
 
         // Distance along this column's own ray to the face the cast found, and where on the
@@ -1110,7 +1132,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
             // drawn checked it may stop before, and the floor goes first, down the column.
             const bool nearTexture = textured && halfHeight > 31;
             const bool floorAlongRows = drawFloorAndCeiling(state, proof, eye, wordColumn, halfHeight, cosine, sine,
-                factor, !nearTexture || fastTexture, floorCell, floorRows, floorWay);
+                factor, !nearTexture || fastTexture, floorCell, floorRows, viewWay);
 
             if (!textured) {
                 int16_t colour = cell;
@@ -1162,7 +1184,7 @@ int16_t textureColumnAt(float along, bool flipped)
     return flipped ? toInt16(63 - column) : column;
 }
 
-FloorPaths renderViewWithFloor(
+ViewPaths renderViewWithFloor(
     GameState& state, Machine& machine, float x, float y, int16_t viewAngle, FloorDrawing drawing)
 {
     Eye eye;
@@ -1173,10 +1195,10 @@ FloorPaths renderViewWithFloor(
     const float colourClock = machine.clock() * 10.0f;
     PlainWalls plainWalls(state);
     FloorRows floorRows(state, eye);
-    FloorWay floorWay;
-    floorWay.drawing = drawing;
+    ViewWay viewWay;
+    viewWay.drawing = drawing;
     try {
-        drawColumns(state, eye, colourClock, viewAngle, plainWalls, floorRows, floorWay);
+        drawColumns(state, eye, colourClock, viewAngle, plainWalls, floorRows, viewWay);
     } catch (...) {
         // An error the trap does not take leaves the call here: the walls and floors of the
         // columns before it still show, as everything else drawn before it does.
@@ -1186,7 +1208,7 @@ FloorPaths renderViewWithFloor(
     }
     floorRows.paint();
     plainWalls.paint();
-    return floorWay.taken;
+    return viewWay.taken;
 }
 
 void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)

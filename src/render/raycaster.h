@@ -14,14 +14,17 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
 // checked loop, the reference that the rows are held to.
 enum class FloorDrawing { Fast, Checked };
 
-// The word columns of one call whose floor and ceiling were drawn each way.
-struct FloorPaths {
-    int alongRows = 0;
-    int downColumns = 0;
+// What one call took: the word columns whose floor and ceiling went along the rows and down the
+// columns, and the rays walked unchecked and checked.
+struct ViewPaths {
+    int floorAlongRows = 0;
+    int floorDownColumns = 0;
+    int raysUnchecked = 0;
+    int raysChecked = 0;
 };
 
 // renderView, its floor and ceiling drawn as `drawing` says.
-FloorPaths renderViewWithFloor(
+ViewPaths renderViewWithFloor(
     GameState& state, Machine& machine, float x, float y, int16_t viewAngle, FloorDrawing drawing);
 
 // The texture column, 0 to 63, that a face shows `along` cells along it, counted the other way

@@ -33,7 +33,7 @@ struct View {
 struct Drawn {
     std::vector<uint16_t> frame;
     std::vector<float> depths;
-    FloorPaths paths;
+    ViewPaths paths;
 };
 
 // The map: a border of plain walls, neighbouring cells of different floor and ceiling colours (so
@@ -68,12 +68,12 @@ protected:
     }
 
     // Draws the view both ways and holds the rows to the columns. Returns the rows' paths.
-    FloorPaths expectSameAsChecked(const View& view)
+    ViewPaths expectSameAsChecked(const View& view)
     {
         const Drawn rows = render(view, FloorDrawing::Fast);
         const Drawn columns = render(view, FloorDrawing::Checked);
-        EXPECT_EQ(columns.paths.alongRows, 0);
-        EXPECT_EQ(columns.paths.downColumns, rows.paths.alongRows + rows.paths.downColumns);
+        EXPECT_EQ(columns.paths.floorAlongRows, 0);
+        EXPECT_EQ(columns.paths.floorDownColumns, rows.paths.floorAlongRows + rows.paths.floorDownColumns);
         EXPECT_EQ(rows.depths, columns.depths);
         for (std::size_t k = 0; k < rows.frame.size(); ++k)
             if (rows.frame[k] != columns.frame[k]) {
@@ -123,9 +123,9 @@ TEST_P(FloorRowsViews, DrawWhatTheCheckedColumnsDraw)
     for (const View& eye : view.eyes) {
         for (int angle = eye.angle; angle < eye.angle + 1800; angle += view.step) {
             SCOPED_TRACE(std::to_string(eye.x) + ", " + std::to_string(eye.y) + " at " + std::to_string(angle % 1800));
-            const FloorPaths paths = expectSameAsChecked(View{eye.x, eye.y, static_cast<int16_t>(angle % 1800)});
-            alongRows += paths.alongRows;
-            downColumns += paths.downColumns;
+            const ViewPaths paths = expectSameAsChecked(View{eye.x, eye.y, static_cast<int16_t>(angle % 1800)});
+            alongRows += paths.floorAlongRows;
+            downColumns += paths.floorDownColumns;
         }
     }
     EXPECT_GT(alongRows, 2000 * static_cast<int>(view.eyes.size()));
@@ -157,7 +157,7 @@ TEST_F(FloorRows, LeaveTheNearWallsLastRowToIt)
         for (const int16_t angle : {int16_t{0}, int16_t{21}, int16_t{1779}}) {
             SCOPED_TRACE(std::to_string(hundredths) + " hundredths, angle " + std::to_string(angle));
             EXPECT_GT(
-                expectSameAsChecked(View{21.0f - static_cast<float>(hundredths) / 100.0f, 15.3f, angle}).alongRows,
+                expectSameAsChecked(View{21.0f - static_cast<float>(hundredths) / 100.0f, 15.3f, angle}).floorAlongRows,
                 100);
             ++views;
         }
@@ -173,11 +173,11 @@ TEST_F(FloorRows, GoDownTheColumnBeforeANearWallThatMayStop)
     for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
         state->WorldMap(21, y) = 3;
     state->ColourHighWord[200] = INT16_MAX;
-    const FloorPaths near = expectSameAsChecked(View{19.2f, 15.3f, 0});
-    EXPECT_GT(near.downColumns, 100);
-    const FloorPaths far = expectSameAsChecked(View{17.5f, 15.3f, 0});
-    EXPECT_EQ(far.downColumns, 0);
-    EXPECT_GT(far.alongRows, 100);
+    const ViewPaths near = expectSameAsChecked(View{19.2f, 15.3f, 0});
+    EXPECT_GT(near.floorDownColumns, 100);
+    const ViewPaths far = expectSameAsChecked(View{17.5f, 15.3f, 0});
+    EXPECT_EQ(far.floorDownColumns, 0);
+    EXPECT_GT(far.floorAlongRows, 100);
 }
 
 // Column 158 looks along 1799 and hits the row-0 face from below; column 159 looks along 0 and
@@ -195,9 +195,9 @@ TEST_F(FloorRows, LeaveTheStraddlingPairToTheCheckedLoop)
              Case{{4.99339485f, 1.15514576f, 339}, 0}, Case{{1.03f, 14.5f, 451}, 0}}) {
         const View& view = edge.view;
         SCOPED_TRACE(std::to_string(view.x) + ", " + std::to_string(view.y) + " at " + std::to_string(view.angle));
-        const FloorPaths paths = expectSameAsChecked(view);
-        EXPECT_EQ(paths.downColumns, edge.downColumns);
-        EXPECT_GT(paths.alongRows, 80);
+        const ViewPaths paths = expectSameAsChecked(view);
+        EXPECT_EQ(paths.floorDownColumns, edge.downColumns);
+        EXPECT_GT(paths.floorAlongRows, 80);
     }
 }
 
@@ -224,8 +224,8 @@ TEST_F(FloorRows, AreWhatRenderViewDraws)
     state->FrameBuffer.fill(UNTOUCHED);
     renderView(*state, machine, view.x, view.y, view.angle);
     EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), rows.frame);
-    EXPECT_EQ(rows.paths.downColumns, 0);
-    EXPECT_EQ(rows.paths.alongRows, 160);
+    EXPECT_EQ(rows.paths.floorDownColumns, 0);
+    EXPECT_EQ(rows.paths.floorAlongRows, 160);
 }
 
 }  // namespace

@@ -151,6 +151,50 @@ TEST_F(RaycasterTest, CheckedRaysDrawWhatTheUncheckedOnesDo)
     }
 }
 
+// The unchecked walk takes the steps that keep the cell along the axis its step crosses least
+// often, and meet an open cell, in a plain loop. A negative cell in the middle of a block of walls,
+// where no ray goes, sends every ray down the checked walk, which must meet the very same cells:
+// pillars and a wall line seen from everywhere, at angles on and off the axes and the diagonals,
+// past corners on both sides.
+TEST_F(RaycasterTest, UncheckedRaysMeetTheCellsTheCheckedOnesDo)
+{
+    for (int x = 4; x < GameState::MAP_COLUMNS - 4; x += 5)
+        for (int y = 4; y < GameState::MAP_ROWS - 4; y += 4)
+            state->WorldMap(x, y) = static_cast<int16_t>(x % 3 == 0 ? 12 : 1 + x % 2);
+    for (int y = 9; y < 21; ++y)
+        state->WorldMap(31, y) = 2;
+    for (int x = 40; x <= 42; ++x)
+        for (int y = 2; y <= 4; ++y)
+            state->WorldMap(x, y) = BORDER;
+    struct Eye {
+        float x, y;
+    };
+    for (const Eye eye : {Eye{10.5f, 15.5f}, Eye{1.2f, 1.3f}, Eye{27.51f, 14.49f}, Eye{57.9f, 27.8f}, Eye{33.0f, 12.0f},
+             Eye{45.25f, 6.75f}}) {
+        for (int angle = 0; angle < 1800; angle += 11) {
+            for (const int offset : {0, 1, 5}) {
+                const auto viewAngle = static_cast<int16_t>((angle + offset) % 1800);
+                state->WorldMap(41, 3) = BORDER;
+                state->FrameBuffer.fill(UNTOUCHED);
+                const ViewPaths unchecked =
+                    renderViewWithFloor(*state, machine, eye.x, eye.y, viewAngle, FloorDrawing::Fast);
+                const std::vector<uint16_t> uncheckedFrame(state->FrameBuffer.begin(), state->FrameBuffer.end());
+                const std::vector<float> uncheckedDepths(state->DepthBuffer.begin(), state->DepthBuffer.end());
+                state->WorldMap(41, 3) = -1;
+                state->FrameBuffer.fill(UNTOUCHED);
+                const ViewPaths checked =
+                    renderViewWithFloor(*state, machine, eye.x, eye.y, viewAngle, FloorDrawing::Fast);
+                ASSERT_EQ(unchecked.raysUnchecked, 160);
+                ASSERT_EQ(checked.raysChecked, 160);
+                EXPECT_EQ(std::vector<float>(state->DepthBuffer.begin(), state->DepthBuffer.end()), uncheckedDepths)
+                    << "eye " << eye.x << ", " << eye.y << ", angle " << viewAngle;
+                EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), uncheckedFrame)
+                    << "eye " << eye.x << ", " << eye.y << ", angle " << viewAngle;
+            }
+        }
+    }
+}
+
 // Where every column's angle, ColumnAngle[i] + viewAngle + 1800, lies in 0 to 3599, the ray angle
 // is that sum less 1800 from 1800 on; elsewhere the checked remainder is taken. The same view
 // angle a turn or two further on (1800 or 3600 more) takes the checked path and must draw the very
