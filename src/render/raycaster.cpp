@@ -504,6 +504,7 @@ constexpr int GROUP_COLUMNS = GROUP_REGISTERS * WORD_LANES;
 static_assert(WORD_COLUMNS % GROUP_COLUMNS == 0);
 using WordLanes = uint16_t __attribute__((vector_size(WORD_LANES * sizeof(uint16_t))));
 using ShortLanes = int16_t __attribute__((vector_size(WORD_LANES * sizeof(int16_t))));
+using ShortQuad = int16_t __attribute__((vector_size(4 * sizeof(int16_t))));
 using Mask = std::array<ShortLanes, GROUP_REGISTERS>;
 // The first row j of a column that draws none along the rows.
 constexpr int16_t NO_FLOOR_ROW = FARTHEST_FLOOR_ROW + 1;
@@ -593,8 +594,8 @@ int32_t leastStepInto(int32_t cell, int16_t eye, int j)
 // - 255, likewise. With the points in the map, the magnitude and need lie within 2^16, exact as
 // singles; where the quotient is 92 or less, it is whole or lies at least 1 / need > 2^-16 from
 // the next whole number, while the single quotient is off by at most 93 x 2^-24: truncated, it is
-// the quotient. A need of 0 or less is divided into as 2^-16, and a step of 0 stands for 2^30:
-// both give quotients far beyond the farthest row, which is taken.
+// the quotient. A need of 0 or less is divided into as 2^-7, and a step of 0 stands for 2^22: both
+// give quotients from 128 to 2^29, beyond the farthest row, which is taken.
 class RunEnds {
 public:
     RunEnds(IntLanes steps, IntLanes eyes) :
@@ -602,7 +603,7 @@ public:
         backward_(steps < 0),
         bias_(backward_ & 254),
         magnitudes_(
-            steps == 0 ? FloatLanes{} + 0x1p30f : __builtin_convertvector(backward_ ? -steps : steps, FloatLanes))
+            steps == 0 ? FloatLanes{} + 0x1p22f : __builtin_convertvector(backward_ ? -steps : steps, FloatLanes))
     {
     }
 
@@ -610,15 +611,13 @@ public:
     int lastRow(IntLanes cells) const
     {
         const IntLanes need = ((((cells << 8) - eyes_) ^ backward_) - bias_);
-        const FloatLanes divisors = need < 1 ? FloatLanes{} + 0x1p-16f : __builtin_convertvector(need, FloatLanes);
-        const FloatLanes rows = magnitudes_ / divisors;
-        constexpr auto FARTHEST = static_cast<float>(FARTHEST_FLOOR_ROW);
-        IntLanes last = __builtin_convertvector(rows < FARTHEST ? rows : FloatLanes{} + FARTHEST, IntLanes);
+        const FloatLanes divisors = need < 1 ? FloatLanes{} + 0x1p-7f : __builtin_convertvector(need, FloatLanes);
+        IntLanes last = __builtin_convertvector(magnitudes_ / divisors, IntLanes);
         IntLanes across = __builtin_shufflevector(last, last, 2, 3, 0, 1);
         last = across < last ? across : last;
         across = __builtin_shufflevector(last, last, 1, 0, 3, 2);
         last = across < last ? across : last;
-        return last[0];
+        return std::min(last[0], FARTHEST_FLOOR_ROW);
     }
 
 private:
@@ -736,22 +735,27 @@ void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)
 {
     uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
     uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
+    const int16_t* floorColours = mapCells(state_.FloorMap);
+    const int16_t* ceilingColours = mapCells(state_.CeilingMap);
+    const int16_t* pairWords = state_.ColourPairWord.data();
     const FloatLanes divisors = FloatLanes{} + static_cast<float>(j);
     const IntLanes eyesX = IntLanes{} + eye_.fixedX;
     const IntLanes eyesY = IntLanes{} + eye_.fixedY;
     alignas(16) std::array<int16_t, GROUP_COLUMNS> marks;
     std::memcpy(marks.data(), drawn.data(), sizeof marks);
     for (std::size_t k = 0; k < GROUP_COLUMNS; k += 4) {
-        const IntLanes stepsX{stepX_[c + k], stepX_[c + k + 1], stepX_[c + k + 2], stepX_[c + k + 3]};
-        const IntLanes stepsY{stepY_[c + k], stepY_[c + k + 1], stepY_[c + k + 2], stepY_[c + k + 3]};
-        const IntLanes cells = ((eyesX + divideExactly(__builtin_convertvector(stepsX, FloatLanes), divisors)) >> 8) *
-                GameState::MAP_ROWS +
-            ((eyesY + divideExactly(__builtin_convertvector(stepsY, FloatLanes), divisors)) >> 8);
+        const auto stepsX = __builtin_convertvector(loadLanes<ShortQuad>(&stepX_[c + k]), FloatLanes);
+        const auto stepsY = __builtin_convertvector(loadLanes<ShortQuad>(&stepY_[c + k]), FloatLanes);
+        alignas(16) std::array<int32_t, 4> cells;
+        storeLanes(cells.data(),
+            ((eyesX + divideExactly(stepsX, divisors)) >> 8) * GameState::MAP_ROWS +
+                ((eyesY + divideExactly(stepsY, divisors)) >> 8));
         for (std::size_t lane = 0; lane < 4; ++lane) {
             if (marks[k + lane] == 0)
                 continue;
-            floorWord[k + lane] = floorWords(cells[lane])[0];
-            ceilingWord[k + lane] = ceilingWords(cells[lane])[0];
+            const auto cell = static_cast<std::size_t>(cells[lane]);
+            floorWord[k + lane] = wordPattern(pairWords[floorColours[cell]]);
+            ceilingWord[k + lane] = wordPattern(pairWords[ceilingColours[cell]]);
         }
     }
 }
@@ -850,6 +854,8 @@ void FloorRows::paintGroup(std::size_t c)
         }
         paintCells(c, j, cells, drawn);
     }
+    uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
+    uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
     while (j <= FARTHEST_FLOOR_ROW) {
         const IntLanes cells = cellsAt(eyes, bounds, j);
         const int32_t spreadX = cells[1] - cells[0];
@@ -858,12 +864,12 @@ void FloorRows::paintGroup(std::size_t c)
             Mask everyColumn;
             everyColumn.fill(ShortLanes{} - 1);
             paintColumns(c, j, everyColumn);
+            floorWord += WORDS_PER_ROW;
+            ceilingWord -= WORDS_PER_ROW;
             ++j;
             continue;
         }
         const int rows = runEnds.lastRow(cells) + 1 - j;
-        uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
-        uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
         const int32_t cell = cells[0] * GameState::MAP_ROWS + cells[2];
         const WordLanes floor = floorWords(cell);
         const WordLanes ceiling = ceilingWords(cell);
@@ -922,19 +928,14 @@ void FloorRows::paint()
         *keptAt_[k] = keptWord_[k];
 }
 
-// How one call draws the floor and ceiling, and what it took.
-struct ViewWay {
-    FloorDrawing drawing = FloorDrawing::Fast;
-    ViewPaths taken;
-};
-
 // Floor and ceiling of one word column, from the horizon outwards: the ray meets the floor of row
-// 99 + j at ground distance factor / j, and the ceiling of row 100 - j above it. A column whose
-// rows are proven goes to `rows`, to be drawn along the rows after the columns, unless its wall may
-// stop part-way over a floor row (wallCertain false): then it is drawn down the column before the
-// wall, as every unproven one is. Whether it went to `rows`.
-bool drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& eye, int wordColumn, int16_t halfHeight,
-    float cosine, float sine, float factor, bool wallCertain, FloorCell& cell, FloorRows& rows, ViewWay& way)
+// 99 + j at ground distance factor / j, and the ceiling of row 100 - j above it. Where `alongRows`
+// (the call draws floors fast, every surface colour is one, and the column's wall cannot stop
+// part-way over a floor row), a column whose rows are proven goes to `rows`, to be drawn along the
+// rows after the columns; every other one is drawn down the column now, before its wall. Whether
+// it went to `rows`.
+bool drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16_t halfHeight, float cosine, float sine,
+    float factor, bool alongRows, FloorCell& cell, FloorRows& rows, ViewPaths& taken)
 {
     // The products are exact in double; a single product would round some steps the wrong way
     // and move floor cells.
@@ -944,14 +945,13 @@ bool drawFloorAndCeiling(GameState& state, const TableProof& proof, const Eye& e
     if (nearest > FARTHEST_FLOOR_ROW)
         return false;
     // Row j = 0 would divide by zero.
-    if (way.drawing == FloorDrawing::Fast && wallCertain && proof.surfaceColours && nearest >= 1 &&
-        rows.add(wordColumn, stepX, stepY, nearest)) {
-        ++way.taken.floorAlongRows;
+    if (alongRows && nearest >= 1 && rows.add(wordColumn, stepX, stepY, nearest)) {
+        ++taken.floorAlongRows;
         return true;
     }
     rows.carry(cell);
     drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
-    ++way.taken.floorDownColumns;
+    ++taken.floorDownColumns;
     return false;
 }
 
@@ -1057,13 +1057,16 @@ private:
 
 // The view's 320 columns from left to right, a ray cast for each pair: depths, floor, ceiling and
 // walls, the plain-colour walls into `plainWalls` for the caller to paint.
-void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, PlainWalls& plainWalls,
-    FloorRows& floorRows, ViewWay& viewWay)
+void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, FloorDrawing drawing,
+    PlainWalls& plainWalls, FloorRows& floorRows, ViewPaths& taken)
 {
     TableProof proof = proveTables(state);
     // The eye's cell inside the map's border, for castRay's proof.
     const bool eyeInside = proof.mapWalled && eye.fixedX >= 256 && eye.fixedY >= 256 &&
         eye.fixedX / 256 < GameState::MAP_COLUMNS - 1 && eye.fixedY / 256 < GameState::MAP_ROWS - 1;
+    // Every surface colour a colour: no floor or ceiling row of a column whose cells are in the map
+    // can fail.
+    const bool floorsAlongRows = drawing == FloorDrawing::Fast && proof.surfaceColours;
 
     // Carried from column to column: a statement abandoned by the error trap leaves its
     // variable as the previous column (or row) set it.
@@ -1093,10 +1096,10 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
         if (i % 2 == 0) {
             if (eyeInside && rayStepsShort(state, rayAngle)) {
                 hit = castRay<true>(state, eye, rayAngle);
-                ++viewWay.taken.raysUnchecked;
+                ++taken.raysUnchecked;
             } else {
                 hit = guardedValue(state, hit, [&] { return castRay<false>(state, eye, rayAngle); });
-                ++viewWay.taken.raysChecked;
+                ++taken.raysChecked;
             }
         }
 
@@ -1131,8 +1134,8 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
             // row's run. Drawn fast it always gets there, and the floor leaves those rows to it;
             // drawn checked it may stop before, and the floor goes first, down the column.
             const bool nearTexture = textured && halfHeight > 31;
-            const bool floorAlongRows = drawFloorAndCeiling(state, proof, eye, wordColumn, halfHeight, cosine, sine,
-                factor, !nearTexture || fastTexture, floorCell, floorRows, viewWay);
+            const bool floorAlongRows = drawFloorAndCeiling(state, eye, wordColumn, halfHeight, cosine, sine, factor,
+                floorsAlongRows && (!nearTexture || fastTexture), floorCell, floorRows, taken);
 
             if (!textured) {
                 int16_t colour = cell;
@@ -1195,10 +1198,9 @@ ViewPaths renderViewWithFloor(
     const float colourClock = machine.clock() * 10.0f;
     PlainWalls plainWalls(state);
     FloorRows floorRows(state, eye);
-    ViewWay viewWay;
-    viewWay.drawing = drawing;
+    ViewPaths taken;
     try {
-        drawColumns(state, eye, colourClock, viewAngle, plainWalls, floorRows, viewWay);
+        drawColumns(state, eye, colourClock, viewAngle, drawing, plainWalls, floorRows, taken);
     } catch (...) {
         // An error the trap does not take leaves the call here: the walls and floors of the
         // columns before it still show, as everything else drawn before it does.
@@ -1208,7 +1210,7 @@ ViewPaths renderViewWithFloor(
     }
     floorRows.paint();
     plainWalls.paint();
-    return viewWay.taken;
+    return taken;
 }
 
 void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
