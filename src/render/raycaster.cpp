@@ -56,6 +56,7 @@ int bitsOfAny(const int16_t* values, int count)
 {
     using ShortLanes = int16_t __attribute__((vector_size(16)));
     ShortLanes found{};
+#pragma GCC unroll 8
     for (int k = 0; k < count; k += 8) {
         ShortLanes group;
         std::memcpy(&group, values + k, sizeof group);
