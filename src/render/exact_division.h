@@ -39,4 +39,13 @@ using IntLanes = int32_t __attribute__((vector_size(16)));
 // integers and truncation gives the same one. The rounding is symmetric, so negative n agree too.
 inline IntLanes divideExactly(FloatLanes n, FloatLanes d) { return __builtin_convertvector(n / d, IntLanes); }
 
+// n / d truncated toward zero, in each lane, for integers 0 <= n <= 32768 and 1 <= d <= 32768 (all
+// exact as singles): exactly where the quotient is EXACT_DIVISOR_LAST or less, and at least that
+// where it is more, the floor rows' runs asking no more. Where d divides n, the single quotient is
+// exact. Elsewhere n / d lies at least 1/d >= 2^-15 from each integer, and the single nearest it at
+// most 93 x 2^-24 < 2^-15 away while it is below 93, so truncation gives the same integer; from 93
+// on the single is above 92. A test tries every d with the numerators on both sides of each
+// multiple up to 93 d: the truncated single quotient never falls as n grows.
+inline IntLanes divideExactlyToLast(FloatLanes n, FloatLanes d) { return __builtin_convertvector(n / d, IntLanes); }
+
 }  // namespace bf

@@ -592,19 +592,17 @@ int32_t leastStepInto(int32_t cell, int16_t eye, int j)
 // kept while they stay on its far side of the near line: for step > 0 while step / j >= need =
 // 256 cell - eye, which always holds for need <= 0 and otherwise is j <= step / need; for step < 0
 // while the quotient's magnitude -step / j >= need = eye - 256 (cell + 1) + 1 = -(256 cell - eye)
-// - 255, likewise. With the points in the map, the magnitude and need lie within 2^16, exact as
-// singles; where the quotient is 92 or less, it is whole or lies at least 1 / need > 2^-16 from
-// the next whole number, while the single quotient is off by at most 93 x 2^-24: truncated, it is
-// the quotient. A need of 0 or less is divided into as 2^-7, and a step of 0 stands for 2^22: both
-// give quotients from 128 to 2^29, beyond the farthest row, which is taken.
+// - 255, likewise. With the points in the map, the magnitude and a need of 1 or more lie within
+// 2^15, where divideExactlyToLast is exact up to the farthest row; a lane that always stays takes
+// 32768 / 1, beyond it.
 class RunEnds {
 public:
     RunEnds(IntLanes steps, IntLanes eyes) :
         eyes_(eyes),
         backward_(steps < 0),
         bias_(backward_ & 254),
-        magnitudes_(
-            steps == 0 ? FloatLanes{} + 0x1p22f : __builtin_convertvector(backward_ ? -steps : steps, FloatLanes))
+        still_(steps == 0),
+        magnitudes_(__builtin_convertvector(backward_ ? -steps : steps, FloatLanes))
     {
     }
 
@@ -612,8 +610,9 @@ public:
     int lastRow(IntLanes cells) const
     {
         const IntLanes need = ((((cells << 8) - eyes_) ^ backward_) - bias_);
-        const FloatLanes divisors = need < 1 ? FloatLanes{} + 0x1p-7f : __builtin_convertvector(need, FloatLanes);
-        IntLanes last = __builtin_convertvector(magnitudes_ / divisors, IntLanes);
+        const IntLanes stays = still_ | (need < 1);
+        IntLanes last = divideExactlyToLast(stays ? FloatLanes{} + 32768.0f : magnitudes_,
+            __builtin_convertvector(stays ? IntLanes{} + 1 : need, FloatLanes));
         IntLanes across = __builtin_shufflevector(last, last, 2, 3, 0, 1);
         last = across < last ? across : last;
         across = __builtin_shufflevector(last, last, 1, 0, 3, 2);
@@ -625,6 +624,7 @@ private:
     IntLanes eyes_;
     IntLanes backward_;
     IntLanes bias_;
+    IntLanes still_;
     FloatLanes magnitudes_;
 };
 
