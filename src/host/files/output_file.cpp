@@ -22,36 +22,6 @@ constexpr int MOST_TEMPORARY_NAMES = 100;
 // Of the target's name in the temporary one, which must stay within NAME_MAX (255).
 constexpr std::size_t MOST_NAME_BYTES = 200;
 
-// A descriptor closed when it goes out of scope, unless it has been closed and checked first.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) { }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    // 0, or the errno of a failed close: the last word of a file system on what it could store.
-    int close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
 // 0 when every byte has gone through the channel, or else the errno of the write that failed.
 int writeAll(int fd, std::span<const uint8_t> bytes, OutputChannel& channel)
 {
@@ -68,97 +38,53 @@ int writeAll(int fd, std::span<const uint8_t> bytes, OutputChannel& channel)
     return 0;
 }
 
-// A file of the program's own beside a target, removed again unless it has been given the
-// target's name.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
-    {
-        file_.reset(-1);
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-
-    // Makes one, new, in target's folder: 0 or the errno of the failure.
-    int make(const std::string& target)
-    {
-        static std::atomic<unsigned> made{0};
-        const std::size_t slash = target.rfind('/');
-        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        const std::string stem = target.substr(0, nameStart) + "." + target.substr(nameStart, MOST_NAME_BYTES) + "." +
-            std::to_string(::getpid()) + ".";
-        for (int attempt = 0; attempt < MOST_TEMPORARY_NAMES; ++attempt) {
-            std::string path = stem + std::to_string(made++) + ".tmp";
-            // O_EXCL: a name that is taken, whoever took it, is left alone and the next one tried.
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                file_.reset(fd);
-                path_ = std::move(path);
-                return 0;
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-        return EEXIST;
-    }
-
-    // Gives it a replaced file's permissions: 0 or the errno.
-    int takeMode(mode_t mode) { return ::fchmod(file_.get(), mode & 07777) == 0 ? 0 : errno; }
-
-    // Writes the bytes, syncs them to the disk and closes the file: 0 or the errno of the step
-    // that failed.
-    int fill(std::span<const uint8_t> bytes, OutputChannel& channel)
-    {
-        if (const int error = writeAll(file_.get(), bytes, channel))
-            return error;
-        // EINVAL: a file system that has nothing to sync.
-        if (::fsync(file_.get()) != 0 && errno != EINVAL)
-            return errno;
-        return file_.close();
-    }
-
-    // Renames it over target, whatever is there: 0 or the errno.
-    int renameOver(const std::string& target)
-    {
-        if (std::rename(path_.c_str(), target.c_str()) != 0)
-            return errno;
-        path_.clear();
-        return 0;
-    }
-
-    // Gives it the name, only if nothing has that name: 0, EEXIST when it is taken, or the errno.
-    int placeAt(const std::string& name)
-    {
-#ifdef RENAME_NOREPLACE
-        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
-            path_.clear();
-            return 0;
-        }
-        // A file system without it (NFS, or a kernel before 3.15) may still make a second link.
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return errno;
-#endif
-        // The temporary name goes with the destructor; the file stays under the new one.
-        return ::link(path_.c_str(), name.c_str()) == 0 ? 0 : errno;
-    }
-
-private:
-    std::string path_;
-    Descriptor file_;
-};
-
-// Writes to a device or a pipe as it is: it cannot be replaced, and is never removed.
-int writeInPlace(const std::string& path, std::span<const uint8_t> bytes, OutputChannel& channel)
+// Makes a new file beside target, its name in path: the descriptor, or -1 with errno set.
+int makeTemporary(const std::string& target, std::string& path)
 {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0)
+    static std::atomic<unsigned> made{0};
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string stem = target.substr(0, nameStart) + "." + target.substr(nameStart, MOST_NAME_BYTES) + "." +
+        std::to_string(::getpid()) + ".";
+    for (int attempt = 0; attempt < MOST_TEMPORARY_NAMES; ++attempt) {
+        path = stem + std::to_string(made++) + ".tmp";
+        // O_EXCL: a name that is taken, whoever took it, is left alone and the next one tried.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Syncs what is written to the disk: 0 or the errno. EINVAL: a file (a device, a pipe, a file
+// system) that has nothing to sync.
+int sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno; }
+
+// Closes fd and sets it to -1: 0, or the errno of a failed close, the file system's last word on
+// what it could store.
+int closeFile(int& fd)
+{
+    const int closing = fd;
+    fd = -1;
+    return ::close(closing) == 0 ? 0 : errno;
+}
+
+// Gives the file `from` the name, only if nothing has that name, and takes its own name away: 0,
+// EEXIST when the name is taken, or the errno; `from` names the file still when it fails.
+int placeAt(const std::string& from, const std::string& name)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // A file system without it (NFS, or a kernel before 3.15) may still make a second link.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
-    if (const int error = writeAll(file.get(), bytes, channel))
-        return error;
-    return file.close();
+#endif
+    if (::link(from.c_str(), name.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
 }
 
 // Where a regular file at path lies: path, or the file a symbolic link leads to, which is
@@ -178,7 +104,11 @@ int regularTarget(const std::string& path, std::string& target)
     return 0;
 }
 
-int writeOutput(const std::string& path, std::span<const uint8_t> bytes, OutputChannel& channel)
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+int OutputFile::open(const std::string& path)
 {
     struct stat status { };
     const bool exists = ::stat(path.c_str(), &status) == 0;
@@ -186,30 +116,71 @@ int writeOutput(const std::string& path, std::span<const uint8_t> bytes, OutputC
         return errno;
     if (exists && S_ISDIR(status.st_mode))
         return EISDIR;
-    if (exists && !S_ISREG(status.st_mode))
-        return writeInPlace(path, bytes, channel);
-
-    std::string target = path;
-    // A file the user may not write is not replaced either.
-    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    if (exists && !S_ISREG(status.st_mode)) {
+        descriptor_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        return descriptor_ < 0 ? errno : 0;
+    }
+    target_ = path;
+    if (exists) {
+        // A file the user may not write is not replaced either.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+            return errno;
+        if (const int error = regularTarget(path, target_))
+            return error;
+    }
+    descriptor_ = makeTemporary(target_, temporary_);
+    if (descriptor_ < 0) {
+        temporary_.clear();
         return errno;
-    if (exists) {
-        if (const int error = regularTarget(path, target))
-            return error;
     }
-    TemporaryFile temporary;
-    if (const int error = temporary.make(target))
-        return error;
-    if (exists) {
-        if (const int error = temporary.takeMode(status.st_mode))
-            return error;
-    }
-    if (const int error = temporary.fill(bytes, channel))
-        return error;
-    return temporary.renameOver(target);
+    if (exists && ::fchmod(descriptor_, status.st_mode & 07777) != 0)
+        return errno;
+    return 0;
 }
 
-}  // namespace
+int OutputFile::write(std::span<const uint8_t> bytes, OutputChannel& channel)
+{
+    return descriptor_ < 0 ? EBADF : writeAll(descriptor_, bytes, channel);
+}
+
+int OutputFile::place()
+{
+    if (temporary_.empty())
+        return 0;
+    if (const int error = sync(descriptor_))
+        return error;
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return errno;
+    temporary_.clear();
+    return 0;
+}
+
+int OutputFile::close()
+{
+    if (descriptor_ < 0)
+        return EBADF;
+    if (const int error = sync(descriptor_))
+        return error;
+    if (const int error = closeFile(descriptor_))
+        return error;
+    if (temporary_.empty())
+        return 0;
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return errno;
+    temporary_.clear();
+    return 0;
+}
+
+void OutputFile::discard()
+{
+    if (descriptor_ >= 0)
+        closeFile(descriptor_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool OutputFile::placed() const { return temporary_.empty(); }
 
 std::ptrdiff_t OutputChannel::write(int descriptor, std::span<const uint8_t> bytes)
 {
@@ -237,7 +208,12 @@ std::ptrdiff_t FullOutputChannel::write(int descriptor, std::span<const uint8_t>
 bool writeOutputFile(
     const std::string& path, std::span<const uint8_t> bytes, std::string& problem, OutputChannel& channel)
 {
-    const int error = writeOutput(path, bytes, channel);
+    OutputFile file;
+    int error = file.open(path);
+    if (error == 0)
+        error = file.write(bytes, channel);
+    if (error == 0)
+        error = file.close();
     if (error == 0)
         return true;
     problem = escapedInput(path) + ": cannot be written: " + std::strerror(error);
@@ -251,24 +227,31 @@ std::optional<std::size_t> writeNewOutputFile(
         problem = "no name to write the file under";
         return std::nullopt;
     }
-    TemporaryFile temporary;
-    int error = temporary.make(names.front());
-    if (error == 0)
-        error = temporary.fill(bytes, channel);
-    if (error != 0) {
-        problem = escapedInput(names.front()) + ": cannot be written: " + std::strerror(error);
+    std::string temporary;
+    int fd = makeTemporary(names.front(), temporary);
+    if (fd < 0) {
+        problem = escapedInput(names.front()) + ": cannot be written: " + std::strerror(errno);
         return std::nullopt;
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        error = temporary.placeAt(names[i]);
-        if (error == 0)
+    int error = writeAll(fd, bytes, channel);
+    if (error == 0)
+        error = sync(fd);
+    const int closed = closeFile(fd);
+    if (error == 0)
+        error = closed;
+    const std::string* failed = &names.front();
+    for (std::size_t i = 0; error == 0 && i < names.size(); ++i) {
+        const int placing = placeAt(temporary, names[i]);
+        if (placing == 0)
             return i;
-        if (error != EEXIST) {
-            problem = escapedInput(names[i]) + ": cannot be written: " + std::strerror(error);
-            return std::nullopt;
+        if (placing != EEXIST) {
+            error = placing;
+            failed = &names[i];
         }
     }
-    problem = escapedInput(names.back()) + ": taken, like every name before it";
+    ::unlink(temporary.c_str());
+    problem = error == 0 ? escapedInput(names.back()) + ": taken, like every name before it"
+                         : escapedInput(*failed) + ": cannot be written: " + std::strerror(error);
     return std::nullopt;
 }
 

@@ -37,14 +37,42 @@ private:
     std::size_t room_;
 };
 
-// Writes bytes as the whole of the file at path. A new file or a regular one is written to a
-// temporary file beside it (".NAME.PID.N.tmp", made anew), synced and then renamed over it, so
-// that the path holds either its old contents or all the new ones; a regular file replaced keeps
-// its permissions, a new one gets 0666 less the umask; one the user may not write is not replaced,
+// An output as it is written. A new file, or a regular one that is there, is written to a
+// temporary file beside it (".NAME.PID.N.tmp", made anew), and takes the path's place when
+// placed or closed: until then the path holds what it held. A regular file replaced keeps its
+// permissions, a new one gets 0666 less the umask; one the user may not write is not replaced,
 // and a symbolic link to one is followed (the link stays). A path that leads to something else (a
-// device such as /dev/null or /dev/full, a pipe) is written directly and left in place. True when
-// the whole file is written; else false, with one line in problem naming the path and the reason,
-// the temporary file removed and the path as it was.
+// device such as /dev/null or /dev/full, a pipe) is written directly and left in place. A file
+// that never took the path's place is removed when the OutputFile goes. Each step gives 0 or the
+// errno of what failed.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    int open(const std::string& path);
+    int write(std::span<const uint8_t> bytes, OutputChannel& channel = systemOutput());
+    // Syncs the file to the disk and gives it the path's place, once; it stays open, written in
+    // place from then on.
+    int place();
+    // Syncs and closes the file, then gives it the path's place if it has not taken it yet.
+    int close();
+    // Removes a file that has not taken the path's place, and closes it.
+    void discard();
+    // Whether what is written is at the path: placed, or the device or pipe there.
+    bool placed() const;
+
+private:
+    int descriptor_ = -1;
+    std::string temporary_;  // the temporary file's name until it takes the path's place
+    std::string target_;     // the regular file replaced: the path, or where its link leads
+};
+
+// Writes bytes as the whole of the file at path, through an OutputFile: the path holds either its
+// old contents or all the new ones. True when the whole file is written; else false, with one
+// line in problem naming the path and the reason, and the path as it was.
 bool writeOutputFile(const std::string& path, std::span<const uint8_t> bytes, std::string& problem,
     OutputChannel& channel = systemOutput());
 

@@ -1,11 +1,11 @@
 // The file a recording is written to while the game runs. A recording is never half a file: cut
-// anywhere it still holds its complete frames. So a new file, or a regular one that is there, is
-// written under a temporary name beside it (".NAME.PID.N.tmp", made anew) and takes the path's
-// place at its first flush: until then whatever the path held stays as it was, and a run that
-// fails before removes the temporary file again; after it, the file is the recording's own and
-// grows in place. A path that leads to something else (a device such as /dev/null, a pipe) is
-// written directly, and never removed.
+// anywhere it still holds its complete frames. So it is an OutputFile (host/files/output_file.h)
+// that takes the path's place at its first flush: until then whatever the path held stays as it
+// was, and a run that fails before removes the temporary file again; after it, the file is the
+// recording's own and grows in place. A device such as /dev/null, or a pipe, is written directly.
 #pragma once
+
+#include "host/files/output_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,19 +37,17 @@ public:
 
     // Whether what is written is at the path already: the file has taken its place, or is the
     // device or pipe there.
-    bool placed() const { return temporary_.empty(); }
+    bool placed() const { return file_.placed(); }
     const std::string& path() const { return path_; }
 
 private:
     explicit RecordingFile(std::string path) : path_(std::move(path)) { }
 
     bool fail(int error, std::string& problem);
-    void discard();
 
     std::string path_;  // as given
-    int descriptor_ = -1;
-    std::string temporary_;  // until the file takes its place; empty when written directly
-    std::string target_;     // the regular file it replaces: the path, or where its link leads
+    OutputFile file_;
+    bool open_ = true;  // until it fails or is closed
 };
 
 }  // namespace bf
