@@ -87,4 +87,16 @@ Rgb vgaColour(int index)
     return {toEightBits(entry[0]), toEightBits(entry[1]), toEightBits(entry[2])};
 }
 
+std::array<uint8_t, std::size_t{256} * 3> vgaColourBytes()
+{
+    std::array<uint8_t, std::size_t{256} * 3> bytes{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        const Rgb colour = vgaColour(static_cast<int>(i));
+        bytes[i * 3] = colour.r;
+        bytes[i * 3 + 1] = colour.g;
+        bytes[i * 3 + 2] = colour.b;
+    }
+    return bytes;
+}
+
 }  // namespace bf

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace bf {
@@ -15,5 +16,9 @@ const std::array<std::array<uint8_t, 3>, 256>& vgaDacPalette();
 
 // Colour index i scaled to 8 bits a channel (v * 255 / 63).
 Rgb vgaColour(int index);
+
+// The 256 colours at 8 bits, three bytes each (red, green, blue), as a picture file's colour map
+// takes them.
+std::array<uint8_t, std::size_t{256} * 3> vgaColourBytes();
 
 }  // namespace bf

@@ -34,17 +34,6 @@ protected:
         return result;
     }
 
-    // The scratch folder's names, less the two the runs' lines go to.
-    std::set<std::string> names() const
-    {
-        std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path("")))
-            found.insert(entry.path().filename().string());
-        found.erase("stdout.txt");
-        found.erase("stderr.txt");
-        return found;
-    }
-
     static bool isFullDevice(const std::string& file)
     {
         struct stat status { };

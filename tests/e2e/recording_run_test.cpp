@@ -223,17 +223,6 @@ TEST_F(RecordingRunTest, FilesThatAreNotWholeRecordingsAreRefusedInOneLine)
 
 class RecordingFileTest : public RunnerTest {
 protected:
-    // The scratch folder's names, less the two the runs' lines go to.
-    std::set<std::string> names() const
-    {
-        std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path("")))
-            found.insert(entry.path().filename().string());
-        found.erase("stdout.txt");
-        found.erase("stderr.txt");
-        return found;
-    }
-
     // A run of 300 frames with keys, recorded into `target`, after `before` in the shell.
     RunResult record(const std::string& target, const std::string& before = "") const
     {

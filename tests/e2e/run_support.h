@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -53,6 +54,17 @@ protected:
     }
 
     nlohmann::json readJson(const std::string& name) const { return nlohmann::json::parse(readFile(name)); }
+
+    // The scratch folder's names, less the two the runs' lines go to.
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            found.insert(entry.path().filename().string());
+        found.erase("stdout.txt");
+        found.erase("stderr.txt");
+        return found;
+    }
 
     // Runs brimfrost-run in the scratch folder with the given arguments.
     RunResult run(const std::string& arguments) const

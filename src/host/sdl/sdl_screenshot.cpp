@@ -41,14 +41,7 @@ std::vector<uint8_t> fourByThreePicture(const Screen& screen)
 
 bool picturePng(int width, int height, std::span<const uint8_t> picture, std::vector<uint8_t>& png, std::string& error)
 {
-    std::array<uint8_t, std::size_t{256} * 3> colours{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        const Rgb colour = vgaColour(static_cast<int>(i));
-        colours[i * 3] = colour.r;
-        colours[i * 3 + 1] = colour.g;
-        colours[i * 3 + 2] = colour.b;
-    }
-    return encodePng(width, height, picture, colours, png, error);
+    return encodePng(width, height, picture, vgaColourBytes(), png, error);
 }
 
 std::string screenshotName(const std::tm& when, int attempt)
