@@ -3,7 +3,6 @@
 #include "host/files/png_image.h"
 #include "machine/vga_palette.h"
 
-
 namespace bf {
 
 namespace {
