@@ -151,16 +151,17 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    bool usageProblem = false;
-    const auto options = bf::parseRunOptions(arguments, error, &usageProblem);
+    const auto options = bf::parseRunOptions(arguments, error);
     if (!options) {
         std::cerr << "brimfrost-run: " << error << '\n';
-        if (usageProblem)
-            std::cerr << "Try 'brimfrost-run --help'.\n";
         return EXIT_BAD_USAGE;
     }
     if (options->help) {
         std::cout << bf::runUsage();
+        return bf::exitAfterStandardOutput("brimfrost-run", 0);
+    }
+    if (options->version) {
+        std::cout << "brimfrost-run " << BRIMFROST_VERSION << '\n';
         return bf::exitAfterStandardOutput("brimfrost-run", 0);
     }
     return bf::exitAfterStandardOutput("brimfrost-run", Run(*options).play());

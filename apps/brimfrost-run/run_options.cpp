@@ -14,7 +14,7 @@ namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
 
-constexpr std::array<OptionSpec, 10> RUN_OPTIONS = {{
+constexpr std::array<OptionSpec, 11> RUN_OPTIONS = {{
     {"--frames", "N",
         "run at most N frames (default 1, or every frame of a replay); the run also stops when the game ends"},
     {"--clock", "S", "virtual clock at program start, seconds since midnight (default 36000)"},
@@ -32,15 +32,16 @@ constexpr std::array<OptionSpec, 10> RUN_OPTIONS = {{
         "a regular file of at most 64 MiB; a game that ends otherwise than recorded fails the run"},
     {"--record", "FILE", "record the run, as brimfrost --record does"},
     {"--timing", "", "at exit, one line: frames, seconds, frames a second, time a frame, times real time"},
+    {"--version", "", "the version, and exit"},
     {"--help", "", "this text"},
 }};
 
-// Every option brimfrost-run takes: its own and the outputs'.
+// Every option brimfrost-run takes: its own, the outputs', then --version and --help.
 std::vector<OptionSpec> allOptions()
 {
-    std::vector<OptionSpec> specs(RUN_OPTIONS.begin(), RUN_OPTIONS.end() - 1);
+    std::vector<OptionSpec> specs(RUN_OPTIONS.begin(), RUN_OPTIONS.end() - 2);
     specs.insert(specs.end(), std::begin(OUTPUT_OPTIONS), std::end(OUTPUT_OPTIONS));
-    specs.push_back(RUN_OPTIONS.back());
+    specs.insert(specs.end(), RUN_OPTIONS.end() - 2, RUN_OPTIONS.end());
     specs.push_back({"-h", "", ""});
     return specs;
 }
@@ -70,6 +71,8 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
     const std::string& value = option.value;
     if (option.name == "--help" || option.name == "-h") {
         options.help = true;
+    } else if (option.name == "--version") {
+        options.version = true;
     } else if (option.name == "--frames") {
         if (!parseWholeNumber(value, options.frames) || options.frames < 1) {
             error = "--frames needs a whole number from 1 to 2147483647, not '" + quotedInput(value) + "'";
@@ -114,13 +117,8 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
 
 }  // namespace
 
-std::optional<RunOptions> parseRunOptions(
-    const std::vector<std::string>& arguments, std::string& error, bool* usageProblem)
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error)
 {
-    bool usage = true;
-    if (usageProblem == nullptr)
-        usageProblem = &usage;
-    *usageProblem = true;
     const auto given = parseCommandLine(arguments, allOptions(), error);
     if (!given)
         return std::nullopt;
@@ -128,10 +126,8 @@ std::optional<RunOptions> parseRunOptions(
     for (const GivenOption& option : *given) {
         const bool taken = takeOutputOption(option, options.outputs, error) ||
             (error.empty() && takeRunOption(option, options, error));
-        if (!taken) {
-            *usageProblem = option.name != "--input" && option.name != "--replay";
+        if (!taken)
             return std::nullopt;
-        }
     }
     if (options.replay) {
         // A recording holds its own clock and keys; nothing may stand in for them.

@@ -28,14 +28,12 @@ struct RunOptions {
     std::optional<std::string> recordFile;
     bool timing = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line and reads the input file. On a bad option or input it returns
 // nothing and puts a one-line message (naming the file and line where there is one) in error.
-// usageProblem, when given, tells a fault of the command line itself (worth a pointer to --help)
-// from a file that cannot be read or is malformed.
-std::optional<RunOptions> parseRunOptions(
-    const std::vector<std::string>& arguments, std::string& error, bool* usageProblem = nullptr);
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& arguments, std::string& error);
 
 std::string runUsage();
 

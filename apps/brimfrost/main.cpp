@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     std::string error;
     auto options = bf::parseDesktopOptions(arguments, error);
     if (!options) {
-        std::cerr << "brimfrost: " << error << '\n' << "Try 'brimfrost --help'.\n";
+        std::cerr << "brimfrost: " << error << '\n';
         return EXIT_BAD_USAGE;
     }
     if (options->help) {

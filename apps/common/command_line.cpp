@@ -19,7 +19,7 @@ std::optional<std::vector<GivenOption>> parseCommandLine(
         const auto spec =
             std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == argument; });
         if (spec == specs.end()) {
-            error = "unknown option '" + quotedInput(argument) + "'";
+            error = "unknown option '" + quotedInput(argument) + "' (--help lists the options)";
             return std::nullopt;
         }
         if (spec->valueName.empty()) {

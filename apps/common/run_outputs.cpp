@@ -10,12 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <span>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,24 @@ bool parseFrameOutput(const std::string& text, FrameOutput& output)
     return parseWholeNumber(when, output.frame) && output.frame >= 1;
 }
 
+// A picture goes to a file whose name says it is a PNG, or to a device or a pipe that is there
+// (/dev/stdout, a named pipe), which is written as it is.
+bool namesAPicture(const std::string& file)
+{
+    const std::string suffix = ".png";
+    if (file.size() > suffix.size()) {
+        std::string end = file.substr(file.size() - suffix.size());
+        std::transform(
+            end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (end == suffix)
+            return true;
+    }
+    std::error_code error;
+    const auto type = std::filesystem::status(file, error).type();
+    return type == std::filesystem::file_type::character || type == std::filesystem::file_type::block ||
+        type == std::filesystem::file_type::fifo;
+}
+
 }  // namespace
 
 bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::string& error)
@@ -53,6 +75,10 @@ bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::st
     if (!parseFrameOutput(option.value, output)) {
         error = option.name;
         error += " needs N:FILE or end:FILE, not '" + quotedInput(option.value) + "'";
+        return false;
+    }
+    if (option.name == "--shot" && !namesAPicture(output.file)) {
+        error = "--shot needs a FILE ending in .png, not '" + quotedInput(output.file) + "'";
         return false;
     }
     (option.name == "--shot" ? outputs.shots : outputs.states).push_back(std::move(output));

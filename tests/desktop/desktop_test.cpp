@@ -34,15 +34,16 @@ struct DesktopCommandLine {
     const char* err;  // what standard error starts with
 };
 
-// --help and --version answer without opening a window; a bad option or value is one line
-// (and a pointer to --help) and status 2, before any window opens, as the runner does.
+// --help and --version answer without opening a window; a bad option or value is one line and
+// status 2, before any window opens, as the runner does.
 TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
 {
     const DesktopCommandLine cases[] = {
         {"--help", 0, "usage: brimfrost [options]\n", ""},
         {"-h", 0, "usage: brimfrost [options]\n", ""},
         {"--version", 0, "brimfrost ", ""},
-        {"--frames 10", 2, "", "brimfrost: unknown option '--frames'\nTry 'brimfrost --help'.\n"},
+        {"--frames 10", 2, "", "brimfrost: unknown option '--frames' (--help lists the options)\n"},
+        {"--shot end:x.txt", 2, "", "brimfrost: --shot needs a FILE ending in .png, not 'x.txt'\n"},
         {"--scaling blurry", 2, "", "brimfrost: --scaling needs sharp, integer or nearest, not 'blurry'\n"},
         {"--scale 0", 2, "", "brimfrost: --scale needs a whole number from 1 to 16, not '0'\n"},
         {"--scale", 2, "", "brimfrost: --scale needs a value\n"},
@@ -57,6 +58,8 @@ TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
         EXPECT_EQ(readFile("stderr.txt").rfind(c.err, 0), 0u) << c.arguments << ": " << readFile("stderr.txt");
         if (c.exitCode == 2) {
             EXPECT_EQ(readFile("stdout.txt"), "") << c.arguments;
+            const std::string err = readFile("stderr.txt");
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line only: " << c.arguments << ": " << err;
         }
     }
 }

@@ -178,8 +178,8 @@ TEST_F(RunnerTest, TheTitleTextIsTheTextScreenTheTitleLeft)
     EXPECT_EQ(readJson("s.json")["soundOn"], 0);
 }
 
-// An error of the runner's, on standard error: one line of nothing but printable ASCII, and for
-// a fault of the command line the pointer to --help after it.
+// An error of the runner's, on standard error: one line of nothing but printable ASCII, and
+// nothing after it.
 void expectOneCleanLine(const RunResult& result, std::size_t longest = 200)
 {
     const std::size_t end = result.err.find('\n');
@@ -189,7 +189,7 @@ void expectOneCleanLine(const RunResult& result, std::size_t longest = 200)
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
         << line.substr(0, 200);
     const std::string rest = result.err.substr(end + 1);
-    EXPECT_TRUE(rest.empty() || rest == "Try 'brimfrost-run --help'.\n") << rest.substr(0, 200);
+    EXPECT_TRUE(rest.empty()) << rest.substr(0, 200);
 }
 
 TEST_F(RunnerTest, StepsOfTheClockForWhichSomeWaitWouldNeverEndAreRefused)
@@ -287,7 +287,7 @@ TEST_F(RunnerTest, ErrorLinesShowInputEscapedAndCutShort)
         {"--frames 9223372036854775807",
             "--frames needs a whole number from 1 to 2147483647, not '9223372036854775807'"},
         {"--title-key '\x1b]0;owned\x07'", "--title-key needs enter, space or one character, not '\\x1B]0;owned\\x07'"},
-        {"'--\x1b[2J'", "unknown option '--\\x1B[2J'"},
+        {"'--\x1b[2J'", "unknown option '--\\x1B[2J' (--help lists the options)"},
         {std::string("--clock ").append(1000, '9'),
             std::string("--clock needs seconds since midnight (0 to under 86400), not '")
                 .append(60, '9')
@@ -299,6 +299,38 @@ TEST_F(RunnerTest, ErrorLinesShowInputEscapedAndCutShort)
         ASSERT_NO_FATAL_FAILURE(expectOneCleanLine(result));
         EXPECT_EQ(result.err.rfind(std::string("brimfrost-run: ").append(c.message).append("\n"), 0), 0u)
             << result.err.substr(0, 300);
+    }
+}
+
+struct AnsweredCommandLine {
+    const char* arguments;
+    int exitCode;
+    std::string out;
+    std::string err;
+    const char* written;  // the file the run leaves, or null for none
+};
+
+// --version answers alone; an unknown option is one line that says where the options are listed;
+// a screenshot goes only to a name ending in .png, or to a device or pipe that is there.
+TEST_F(RunnerTest, VersionUnknownOptionsAndShotNamesAnswerInOneLine)
+{
+    const std::string shotName = "brimfrost-run: --shot needs a FILE ending in .png, not ";
+    const AnsweredCommandLine cases[] = {
+        {"--version", 0, std::string("brimfrost-run ").append(BRIMFROST_VERSION).append("\n"), "", nullptr},
+        {"--bogus", 2, "", "brimfrost-run: unknown option '--bogus' (--help lists the options)\n", nullptr},
+        {"--shot end:x.txt", 2, "", std::string(shotName).append("'x.txt'\n"), nullptr},
+        {"--shot 1:png", 2, "", std::string(shotName).append("'png'\n"), nullptr},
+        {"--shot 1:.png/x", 2, "", std::string(shotName).append("'.png/x'\n"), nullptr},
+        {"--shot end:x.PNG", 0, "", "", "x.PNG"},
+        {"--shot end:/dev/null", 0, "", "", nullptr},
+    };
+    for (const AnsweredCommandLine& c : cases) {
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(result.out, c.out) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        EXPECT_EQ(names(), c.written ? std::set<std::string>{c.written} : std::set<std::string>{}) << c.arguments;
+        std::filesystem::remove_all(path("x.PNG"));
     }
 }
 
