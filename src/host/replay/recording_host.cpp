@@ -45,6 +45,34 @@ std::unique_ptr<RecordingHost> RecordingHost::open(
     return host;
 }
 
+std::unique_ptr<RecordingHost> RecordingHost::openAfter(
+    Host& inner, const std::string& path, const Recording& replayed, int frames, std::string& problem)
+{
+    std::unique_ptr<RecordingHost> host = open(inner, path, problem);
+    if (!host)
+        return nullptr;
+    const std::span<const uint8_t> keyBytes = replayed.keyBytes;
+    std::size_t at = 0;
+    for (int frame = 1; frame <= std::min(frames, replayed.completeFrames()); ++frame) {
+        for (; at < replayed.frameEnds[static_cast<std::size_t>(frame - 1)]; ++at) {
+            const RecordedAsking& asking = replayed.askings[at];
+            if (asking.kind == RecordedAsking::Kind::clock)
+                host->recordReading(asking.clock, asking.count);
+            else
+                host->recordTaking(keyBytes.subspan(asking.firstByte, asking.byteCount), asking.count);
+        }
+        host->endFrame(frame);
+    }
+    // The replayed frames are the file's at once: a game taken over and killed keeps them.
+    if (host->file_)
+        host->flushFile();
+    if (host->failed()) {
+        problem = host->problem();
+        return nullptr;
+    }
+    return host;
+}
+
 RecordingHost::RecordingHost(Host& inner, std::unique_ptr<RecordingFile> file, uint32_t mostRepeats) :
     inner_(inner), file_(std::move(file)), mostRepeats_(mostRepeats), lastFlush_(std::chrono::steady_clock::now())
 {
@@ -59,20 +87,7 @@ RecordingHost::~RecordingHost()
 float RecordingHost::clock()
 {
     const float reading = soundClockReading(inner_.clock());
-    if (!file_)
-        return reading;
-    const uint32_t bits = bitsOf(reading);
-    if (hasClock_ && bits == clockBits_) {
-        if (noKeysRun_ > 0)
-            writeRuns();
-        repeat(clockRun_, clockRepeats_, " equal clock readings");
-        return reading;
-    }
-    writeRuns();
-    writeByte(CLOCK);
-    writeWord32(bits);
-    clockBits_ = bits;
-    hasClock_ = true;
+    recordReading(reading, 1);
     return reading;
 }
 
@@ -85,20 +100,44 @@ void RecordingHost::idle() { inner_.idle(); }
 std::size_t RecordingHost::takeKeyBytes(std::span<uint8_t> bytes)
 {
     const std::size_t count = inner_.takeKeyBytes(bytes.first(std::min<std::size_t>(bytes.size(), MAX_KEY_BYTES)));
+    recordTaking(bytes.first(count), 1);
+    return count;
+}
+
+void RecordingHost::recordReading(float reading, uint32_t count)
+{
     if (!file_)
-        return count;
-    if (count == 0) {
+        return;
+    const uint32_t bits = bitsOf(reading);
+    if (!hasClock_ || bits != clockBits_) {
+        writeRuns();
+        writeByte(CLOCK);
+        writeWord32(bits);
+        clockBits_ = bits;
+        hasClock_ = true;
+        --count;
+    } else if (noKeysRun_ > 0) {
+        writeRuns();
+    }
+    if (count > 0)
+        repeat(clockRun_, clockRepeats_, count, " equal clock readings");
+}
+
+void RecordingHost::recordTaking(std::span<const uint8_t> bytes, uint32_t count)
+{
+    if (!file_)
+        return;
+    if (bytes.empty()) {
         if (clockRun_ > 0)
             writeRuns();
-        repeat(noKeysRun_, emptyAskings_, " askings that found no keyboard byte");
-        return 0;
+        repeat(noKeysRun_, emptyAskings_, count, " askings that found no keyboard byte");
+        return;
     }
     writeRuns();
     writeByte(KEYS);
-    writeVarint(static_cast<uint32_t>(count));
-    for (std::size_t i = 0; i < count; ++i)
-        writeByte(bytes[i]);
-    return count;
+    writeVarint(static_cast<uint32_t>(bytes.size()));
+    for (const uint8_t byte : bytes)
+        writeByte(byte);
 }
 
 void RecordingHost::endFrame(int frame)
@@ -126,18 +165,18 @@ void RecordingHost::endRun(bool gameEnded)
     file_.reset();
 }
 
-// One more of a run of equal readings or of empty askings. A frame asking for more than a
+// count more of a run of equal readings or of empty askings. A frame asking for more than a
 // recording keeps ends the recording before it, where a replay would refuse it.
-void RecordingHost::repeat(uint32_t& run, uint32_t& inFrame, const char* what)
+void RecordingHost::repeat(uint32_t& run, uint32_t& inFrame, uint32_t count, const char* what)
 {
     static_assert(MAX_REPEATS < UINT32_MAX, "a run's count must not wrap");
-    if (inFrame == mostRepeats_) {
+    if (count > mostRepeats_ - inFrame) {
         stop(escapedInput(file_->path()) + ": frame " + std::to_string(frames_ + 1) + " asks for more than " +
             std::to_string(mostRepeats_) + what + ", more than a recording keeps; it ends before that frame");
         return;
     }
-    ++run;
-    ++inFrame;
+    run += count;
+    inFrame += count;
 }
 
 // The runs of equal readings and of empty askings are counted as they come and written when

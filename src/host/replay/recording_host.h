@@ -26,6 +26,11 @@ public:
     // format's bound only in a test, which cannot wait for a quarter of a billion askings.
     static std::unique_ptr<RecordingHost> open(
         Host& inner, const std::string& path, std::string& problem, uint32_t mostRepeats = recording::MAX_REPEATS);
+    // The same for a replay taken over after its frame `frames`: the file starts with the first
+    // `frames` frames of `replayed`, recorded as they were, and goes on with what the game takes
+    // from inner, so that it replays from the start through the taking over.
+    static std::unique_ptr<RecordingHost> openAfter(
+        Host& inner, const std::string& path, const Recording& replayed, int frames, std::string& problem);
     // A run that ends without endRun (an error) keeps the frames recorded if the file has taken
     // the path's place, and else leaves the path as it was.
     ~RecordingHost() override;
@@ -55,7 +60,10 @@ public:
 private:
     RecordingHost(Host& inner, std::unique_ptr<RecordingFile> file, uint32_t mostRepeats);
 
-    void repeat(uint32_t& run, uint32_t& inFrame, const char* what);
+    // count equal readings, or count takings of bytes (one taking when there are bytes).
+    void recordReading(float reading, uint32_t count);
+    void recordTaking(std::span<const uint8_t> bytes, uint32_t count);
+    void repeat(uint32_t& run, uint32_t& inFrame, uint32_t count, const char* what);
     void writeRuns();
     void writeByte(uint8_t byte);
     void writeVarint(uint32_t value);

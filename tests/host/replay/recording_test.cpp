@@ -1,11 +1,15 @@
 #include "host/replay/recording.h"
 #include "host/replay/recording_host.h"
+#include "host/replay/replay_timeline.h"
+#include "host/replay/takeover_host.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -573,6 +577,155 @@ TEST_F(RecordingTest, ACutRecordingEndsItsReplayAfterTheLastCompleteFrame)
         EXPECT_EQ(stop.reason, ReplayStop::Reason::recordingEnds);
         EXPECT_EQ(stop.frame, 3);
     }
+}
+
+// Frames that go on where a replay is taken over: the first reading equal to the replayed run's
+// last (0.01), so that a run of equal readings reaches across, and runs of empty askings.
+const std::vector<Frame> LIVE_FRAMES = {
+    {clockAt(0.01f), noKeys(), noKeys(), keys({0x48}), clockAt(0.02f)},
+    {noKeys(), clockAt(0.02f), clockAt(0.02f), keys({0xC8, 0x1D})},
+};
+
+// Taken over after frame N, the file is the very one a game asking the replayed frames and then
+// the live ones would have recorded, so it replays from the start through the taking over.
+TEST_F(RecordingTest, ARecordingTakenOverHoldsTheReplayedFramesThenTheLiveOnes)
+{
+    Recording replayed;
+    std::string problem;
+    ASSERT_TRUE(parseRecording(record(SOME_FRAMES), replayed, problem)) << problem;
+    for (int frames = 0; frames <= replayed.completeFrames(); ++frames) {
+        std::vector<Frame> whole(SOME_FRAMES.begin(), SOME_FRAMES.begin() + frames);
+        whole.insert(whole.end(), LIVE_FRAMES.begin(), LIVE_FRAMES.end());
+        const std::vector<uint8_t> expected = record(whole);
+
+        ListedHost live;
+        for (const Frame& frame : LIVE_FRAMES)
+            for (const Asking& asking : frame)
+                asking.isClock ? live.clocks.push_back(asking.clock) : live.keys.push_back(asking.keys);
+        {
+            auto host = RecordingHost::openAfter(live, file_.string(), replayed, frames, problem);
+            ASSERT_TRUE(host) << problem;
+            // The replayed frames are in the file before the first live one is complete.
+            Recording soFar;
+            ASSERT_TRUE(readRecording(file_.string(), soFar, problem)) << problem;
+            EXPECT_EQ(soFar.completeFrames(), frames);
+            int number = frames;
+            for (const Frame& frame : LIVE_FRAMES) {
+                ask(*host, frame);
+                host->endFrame(++number);
+            }
+            host->endRun(true);
+            EXPECT_FALSE(host->failed()) << host->problem();
+        }
+        EXPECT_EQ(readBack(), expected) << "taken over after frame " << frames;
+    }
+}
+
+struct TakeOverCase {
+    const char* name;
+    float lastReplayed;
+    std::vector<float> live;  // the live clock at the taking over, then as the game reads it
+    std::vector<float> seen;  // what the game reads
+};
+
+class TakeOverClockTest : public ::testing::TestWithParam<TakeOverCase> { };
+
+TEST_P(TakeOverClockTest, GoesOnFromTheLastReplayedReading)
+{
+    const TakeOverCase& c = GetParam();
+    ListedHost live;
+    live.clocks.assign(c.live.begin(), c.live.end());
+    TakeOverHost host(live, c.lastReplayed, {});
+    for (const float seen : c.seen)
+        EXPECT_FLOAT_EQ(host.clock(), seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TakeOverClockTest,
+    ::testing::Values(TakeOverCase{"LiveMoves", 36000.5f, {50000.0f, 50000.0f, 50001.25f}, {36000.5f, 36001.75f}},
+        TakeOverCase{"LivePastMidnight", 36000.0f, {86399.5f, 0.5f}, {36001.0f}},
+        TakeOverCase{"ReplayPastMidnight", 86399.5f, {1000.0f, 1001.0f}, {0.5f}},
+        TakeOverCase{"LiveUnsound", 100.0f, {-5.0f, 2.0f}, {102.0f}}),
+    test::CaseName());
+
+// The game first lets go of what the replayed game held, then hears the player's keys, however
+// few bytes it takes at once.
+TEST(TakeOverHostTest, TheReleasesComeBeforeThePlayersKeys)
+{
+    ListedHost live;
+    live.clocks = {36000.0f};
+    live.keys = {{0x48}, {}};
+    TakeOverHost host(live, 100.0f, {0xC8, 0x9D, 0x81});
+    std::array<uint8_t, 2> two{};
+    ASSERT_EQ(host.takeKeyBytes(two), 2u);
+    EXPECT_EQ(two, (std::array<uint8_t, 2>{0xC8, 0x9D}));
+    ASSERT_EQ(host.takeKeyBytes(two), 1u);
+    EXPECT_EQ(two[0], 0x81);
+    ASSERT_EQ(host.takeKeyBytes(two), 1u);
+    EXPECT_EQ(two[0], 0x48);
+    EXPECT_EQ(host.takeKeyBytes(two), 0u);
+}
+
+// A recording made by hand: each frame its askings (clock readings as numbers, NaN for a taking
+// of keys).
+Recording madeOf(const std::vector<std::vector<float>>& frames)
+{
+    Recording recording;
+    for (const std::vector<float>& frame : frames) {
+        for (const float reading : frame)
+            recording.askings.push_back(
+                std::isnan(reading) ? RecordedAsking::taking(1) : RecordedAsking::reading(reading, 1));
+        recording.frameEnds.push_back(recording.askings.size());
+    }
+    return recording;
+}
+
+constexpr float KEYS_TAKEN = std::numeric_limits<float>::quiet_NaN();
+
+struct TimelineCase {
+    const char* name;
+    std::vector<std::vector<float>> frames;
+    std::vector<double> seconds;  // of each frame
+};
+
+class ReplayTimelineTest : public ::testing::TestWithParam<TimelineCase> { };
+
+TEST_P(ReplayTimelineTest, FramesStandAtTheirLastReading)
+{
+    const TimelineCase& c = GetParam();
+    const ReplayTimeline timeline(madeOf(c.frames));
+    ASSERT_EQ(timeline.frames(), static_cast<int>(c.seconds.size()));
+    EXPECT_EQ(timeline.secondsAt(0), 0.0);
+    for (std::size_t f = 0; f < c.seconds.size(); ++f)
+        EXPECT_NEAR(timeline.secondsAt(static_cast<int>(f) + 1), c.seconds[f], 1e-3) << "frame " << f + 1;
+    EXPECT_EQ(timeline.length(), timeline.secondsAt(timeline.frames()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayTimelineTest,
+    ::testing::Values(TimelineCase{"Plain", {{36000.0f, 36000.0f}, {36000.5f}, {36001.0f, 36002.0f}}, {0, 0.5, 2}},
+        // The title asks only for keys; a frame without a reading stands where the one before did.
+        TimelineCase{"FramesWithoutReadings", {{KEYS_TAKEN, KEYS_TAKEN}, {100.0f, KEYS_TAKEN}, {KEYS_TAKEN}, {101.0f}},
+            {0, 0, 0, 1}},
+        TimelineCase{"PastMidnight", {{86399.0f}, {86399.75f}, {0.25f}, {1.25f}}, {0, 0.75, 1.25, 2.25}},
+        // A clock that steps back (a recording made by hand) never moves a frame back.
+        TimelineCase{"ReadingsBack", {{500.0f}, {501.0f}, {500.5f}, {502.0f}}, {0, 1, 1, 2}}),
+    test::CaseName());
+
+TEST(ReplayTimelineSeekTest, SeekingFindsTheFrameSoManySecondsAway)
+{
+    // Frame f at (f - 1) / 4 seconds: 0, 0.25, ..., 2.5 at frame 11.
+    std::vector<std::vector<float>> frames;
+    for (int f = 0; f < 11; ++f)
+        frames.push_back({36000.0f + 0.25f * static_cast<float>(f)});
+    const ReplayTimeline timeline(madeOf(frames));
+    struct Seek {
+        int from;
+        double seconds;
+        int to;
+    };
+    for (const Seek& seek : {Seek{1, 1.0, 5}, Seek{1, 0.9, 5}, Seek{5, -1.0, 1}, Seek{6, -0.9, 2}, Seek{3, -5.0, 1},
+             Seek{8, 5.0, 11}, Seek{11, 5.0, 11}, Seek{11, -5.0, 1}})
+        EXPECT_EQ(timeline.frameAfter(seek.from, seek.seconds), seek.to) << seek.from << " by " << seek.seconds;
+    EXPECT_EQ(ReplayTimeline(Recording{}).frameAfter(0, 5.0), 0);
 }
 
 }  // namespace
