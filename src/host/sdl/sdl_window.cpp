@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_window.h"
 
+#include "host/sdl/sdl_timeline.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,6 +17,9 @@ constexpr const char* TITLE = "Brimfrost";
 constexpr int MIN_WIDTH = 320;
 constexpr int MIN_HEIGHT = 240;
 constexpr auto MESSAGE_TIME = std::chrono::seconds(2);
+// The greys of a replay's timeline: the whole recording dark, the part played light.
+constexpr Uint8 TIMELINE_TRACK = 0x40;
+constexpr Uint8 TIMELINE_DONE = 0xAA;
 // Where the display gives no vsync, frames are held at least this far apart (240 a second): an
 // unpaced loop runs so fast that the game's per-frame rounding of the view angle stops all
 // turning. A display that does sync at up to 240 Hz never waits here.
@@ -207,12 +212,28 @@ void SdlWindow::draw()
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, picture, nullptr, &area);
+    drawTimeline(layout.area, outputWidth, outputHeight);
 
     const Clock::time_point earliest = lastPresent_ + MIN_FRAME_INTERVAL;
     if (Clock::now() < earliest)
         std::this_thread::sleep_until(earliest);
     SDL_RenderPresent(renderer_);
     lastPresent_ = Clock::now();
+}
+
+void SdlWindow::drawTimeline(const Area& picture, int outputWidth, int outputHeight)
+{
+    if (!timeline_)
+        return;
+    const std::optional<TimelineBars> bars = timelineBars(picture, outputWidth, outputHeight, *timeline_);
+    if (!bars)
+        return;
+    const SDL_Rect track = toRect(bars->track);
+    const SDL_Rect done = toRect(bars->done);
+    SDL_SetRenderDrawColor(renderer_, TIMELINE_TRACK, TIMELINE_TRACK, TIMELINE_TRACK, 255);
+    SDL_RenderFillRect(renderer_, &track);
+    SDL_SetRenderDrawColor(renderer_, TIMELINE_DONE, TIMELINE_DONE, TIMELINE_DONE, 255);
+    SDL_RenderFillRect(renderer_, &done);
 }
 
 SDL_Texture* SdlWindow::enlargement(int width, int height)

@@ -77,6 +77,9 @@ public:
     void titleMessage(const std::string& message);
     // Puts the plain title back once a message's time is up.
     void tick();
+    // A replay's timeline, `fraction` of the way through, drawn beside the picture from the next
+    // drawing on (sdl_timeline.h); none when empty.
+    void showTimeline(std::optional<double> fraction) { timeline_ = fraction; }
 
     uint32_t id() const;
     SDL_Renderer* renderer() const { return renderer_; }
@@ -86,6 +89,7 @@ private:
     bool create(const WindowSettings& settings, std::string& whyNot);
     void setIcon(std::span<const uint8_t> icon, int size);
     void draw();
+    void drawTimeline(const Area& picture, int outputWidth, int outputHeight);
     SDL_Texture* enlargement(int width, int height);
 
     Scaling scaling_;
@@ -102,6 +106,7 @@ private:
     Screen screen_;
     std::chrono::steady_clock::time_point lastPresent_{};
     std::optional<std::chrono::steady_clock::time_point> messageEnds_;
+    std::optional<double> timeline_;
 };
 
 }  // namespace bf

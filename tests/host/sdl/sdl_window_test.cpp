@@ -2,6 +2,8 @@
 // software renderer on its dummy video driver.
 #include "host/sdl/sdl_window.h"
 
+#include "host/sdl/sdl_timeline.h"
+
 #include "machine/console.h"
 
 #include <SDL.h>
@@ -162,6 +164,37 @@ TEST_F(SdlWindowPixelsTest, SharpScalingKeepsPixelsOneSizeWithinAScreenPixel)
     }
     EXPECT_GE(shortest, 2);
     EXPECT_LE(longest, 4);
+}
+
+// A replay's timeline is drawn in the bar below integer scaling's picture, light for the half
+// played and dark for the rest, and every pixel of the picture stays as it was.
+TEST_F(SdlWindowPixelsTest, TheTimelineIsDrawnBelowThePictureAndNeverOverIt)
+{
+    std::string whyNot;
+    WindowSettings settings;
+    settings.scaling = Scaling::integer;
+    auto window = SdlWindow::open(settings, whyNot);
+    ASSERT_TRUE(window) << whyNot;
+    const std::vector<uint8_t> video(320 * 200, 15);
+    window->showTimeline(0.5);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> pixels = shown(*window, video, width, height);
+    const Area picture = pictureLayout(Scaling::integer, 320, 200, width, height).area;
+    const std::optional<TimelineBars> bars = timelineBars(picture, width, height, 0.5);
+    ASSERT_TRUE(bars);
+    auto inside = [](const Area& area, int x, int y) {
+        return x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t expected = inside(picture, x, y) ? 0xFFFFFFFF
+                : inside(bars->done, x, y)                  ? 0xFFAAAAAA
+                : inside(bars->track, x, y)                 ? 0xFF404040
+                                                            : 0xFF000000;
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y * width + x)], expected) << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace
