@@ -5,14 +5,12 @@
 // undefined behaviour; the error trap (error_trap.h) decides what a RunError means.
 #pragma once
 
+#include "core/simd.h"
+
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace bf {
 
@@ -45,25 +43,10 @@ inline int32_t toInt32(int64_t value)
 }
 
 namespace detail {
-// value rounded as std::nearbyint rounds it, as a 64-bit integer; a value outside int64 and NaN
-// give INT64_MIN, which no narrower range takes. SSE2's conversion rounds by the same current
-// rounding mode in one instruction where the library's nearbyint is a call.
-inline int64_t roundedWhole(double value)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_si64(_mm_set_sd(value));
-#else
-    const double whole = std::nearbyint(value);
-    if (!(whole >= -0x1p63 && whole < 0x1p63))
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(whole);
-#endif
-}
-
 template <class Int>
 Int roundToInt(double value)
 {
-    const int64_t whole = roundedWhole(value);
+    const int64_t whole = roundToWhole(value);
     if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max())
         raiseRunError("Overflow");
     return static_cast<Int>(whole);
@@ -91,12 +74,12 @@ inline int32_t roundToInt32(double value) { return detail::roundToInt<int32_t>(v
 // Whether roundToInt16 takes value without raising.
 inline bool roundsIntoInt16(double value)
 {
-    const int64_t whole = detail::roundedWhole(value);
+    const int64_t whole = roundToWhole(value);
     return whole >= std::numeric_limits<int16_t>::min() && whole <= std::numeric_limits<int16_t>::max();
 }
 
 // roundToInt16 of a value its caller has proven to round into 16 bits: nothing left to check.
-inline int32_t roundProven(double value) { return static_cast<int32_t>(detail::roundedWhole(value)); }
+inline int32_t roundProven(double value) { return static_cast<int32_t>(roundToWhole(value)); }
 
 // Round toward minus infinity, checked.
 inline int16_t floorToInt16(double value) { return detail::floorToInt<int16_t>(value); }

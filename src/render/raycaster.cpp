@@ -54,20 +54,11 @@ struct TableProof {
 // time.
 int bitsOfAny(const int16_t* values, int count)
 {
-    using ShortLanes = int16_t __attribute__((vector_size(16)));
     ShortLanes found{};
 #pragma GCC unroll 8
-    for (int k = 0; k < count; k += 8) {
-        ShortLanes group;
-        std::memcpy(&group, values + k, sizeof group);
-        found |= group;
-    }
-    uint64_t halves[2];
-    std::memcpy(halves, &found, sizeof halves);
-    uint64_t bits = halves[0] | halves[1];
-    bits |= bits >> 32;
-    bits |= bits >> 16;
-    return static_cast<int>(bits & 0xFFFF);
+    for (int k = 0; k < count; k += 8)
+        found |= loadLanes<ShortLanes>(values + k);
+    return static_cast<uint16_t>(bitsOfLanes(found));
 }
 
 // Whether every column's ray angle, ColumnAngle[i] + viewAngle + 1800, lies in 0 to 3599: then
@@ -75,26 +66,17 @@ int bitsOfAny(const int16_t* values, int count)
 // and the greatest entry are found eight entries at a time.
 bool rayAnglesInRange(const GameState& state, int16_t viewAngle)
 {
-    using ShortLanes = int16_t __attribute__((vector_size(16)));
     constexpr int COLUMNS = decltype(state.ColumnAngle)::size;
     static_assert(COLUMNS % 8 == 0);
     const int16_t* angles = state.ColumnAngle.data();
-    ShortLanes least;
-    std::memcpy(&least, angles, sizeof least);
+    auto least = loadLanes<ShortLanes>(angles);
     ShortLanes greatest = least;
     for (int k = 8; k < COLUMNS; k += 8) {
-        ShortLanes group;
-        std::memcpy(&group, angles + k, sizeof group);
-        least = group < least ? group : least;
-        greatest = group > greatest ? group : greatest;
+        const auto group = loadLanes<ShortLanes>(angles + k);
+        least = leastOf(group, least);
+        greatest = greatestOf(group, greatest);
     }
-    int low = least[0];
-    int high = greatest[0];
-    for (int lane = 1; lane < 8; ++lane) {
-        low = std::min<int>(low, least[lane]);
-        high = std::max<int>(high, greatest[lane]);
-    }
-    return low + viewAngle + 1800 >= 0 && high + viewAngle + 1800 < 3600;
+    return leastLane(least) + viewAngle + 1800 >= 0 && greatestLane(greatest) + viewAngle + 1800 < 3600;
 }
 
 constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
@@ -502,58 +484,29 @@ constexpr int WORD_COLUMNS = 160;
 constexpr int WORD_LANES = 8;
 constexpr int GROUP_REGISTERS = 2;
 constexpr int GROUP_COLUMNS = GROUP_REGISTERS * WORD_LANES;
-static_assert(WORD_COLUMNS % GROUP_COLUMNS == 0);
-using WordLanes = uint16_t __attribute__((vector_size(WORD_LANES * sizeof(uint16_t))));
-using ShortLanes = int16_t __attribute__((vector_size(WORD_LANES * sizeof(int16_t))));
-using ShortQuad = int16_t __attribute__((vector_size(4 * sizeof(int16_t))));
+static_assert(WORD_COLUMNS % GROUP_COLUMNS == 0 && laneCount<WordLanes> == WORD_LANES);
 using Mask = std::array<ShortLanes, GROUP_REGISTERS>;
 // The first row j of a column that draws none along the rows.
 constexpr int16_t NO_FLOOR_ROW = FARTHEST_FLOOR_ROW + 1;
 
-template <class Lanes, class T>
-Lanes loadLanes(const T* from)
-{
-    Lanes lanes;
-    std::memcpy(&lanes, from, sizeof lanes);
-    return lanes;
-}
-
-template <class Lanes, class T>
-void storeLanes(T* to, const Lanes& lanes)
-{
-    std::memcpy(to, &lanes, sizeof lanes);
-}
-
 // The least lane of `least` and the greatest of `greatest`.
 std::pair<int, int> extremesOf(ShortLanes least, ShortLanes greatest)
 {
-    ShortLanes across = __builtin_shufflevector(least, least, 4, 5, 6, 7, 0, 1, 2, 3);
-    least = across < least ? across : least;
-    across = __builtin_shufflevector(least, least, 2, 3, 0, 1, 6, 7, 4, 5);
-    least = across < least ? across : least;
-    across = __builtin_shufflevector(least, least, 1, 0, 3, 2, 5, 4, 7, 6);
-    least = across < least ? across : least;
-    across = __builtin_shufflevector(greatest, greatest, 4, 5, 6, 7, 0, 1, 2, 3);
-    greatest = across > greatest ? across : greatest;
-    across = __builtin_shufflevector(greatest, greatest, 2, 3, 0, 1, 6, 7, 4, 5);
-    greatest = across > greatest ? across : greatest;
-    across = __builtin_shufflevector(greatest, greatest, 1, 0, 3, 2, 5, 4, 7, 6);
-    greatest = across > greatest ? across : greatest;
-    return {int{least[0]}, int{greatest[0]}};
+    return {leastLane(least), greatestLane(greatest)};
 }
 
 // The least and the greatest of a group's lanes from `values` on, of those that `drawn` marks (at
 // least one).
 std::pair<int, int> boundsOf(const int16_t* values, const Mask& drawn)
 {
-    ShortLanes least = ShortLanes{} + INT16_MAX;
-    ShortLanes greatest = ShortLanes{} + INT16_MIN;
+    auto least = lanesOf<ShortLanes>(INT16_MAX);
+    auto greatest = lanesOf<ShortLanes>(INT16_MIN);
     for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
         const auto lanes = loadLanes<ShortLanes>(values + r * WORD_LANES);
         const ShortLanes low = (lanes & drawn[r]) | (~drawn[r] & INT16_MAX);
         const ShortLanes high = (lanes & drawn[r]) | (~drawn[r] & INT16_MIN);
-        least = low < least ? low : least;
-        greatest = high > greatest ? high : greatest;
+        least = leastOf(low, least);
+        greatest = greatestOf(high, greatest);
     }
     return extremesOf(least, greatest);
 }
@@ -565,8 +518,8 @@ std::pair<int, int> boundsOf(const int16_t* values)
     ShortLanes greatest = least;
     for (std::size_t r = 1; r < GROUP_REGISTERS; ++r) {
         const auto lanes = loadLanes<ShortLanes>(values + r * WORD_LANES);
-        least = lanes < least ? lanes : least;
-        greatest = lanes > greatest ? lanes : greatest;
+        least = leastOf(lanes, least);
+        greatest = greatestOf(lanes, greatest);
     }
     return extremesOf(least, greatest);
 }
@@ -574,7 +527,7 @@ std::pair<int, int> boundsOf(const int16_t* values)
 // Where the mask's lanes are set, `words`, elsewhere `kept`.
 WordLanes blend(WordLanes kept, WordLanes words, ShortLanes mask)
 {
-    const auto bits = reinterpret_cast<const WordLanes&>(mask);
+    const auto bits = lanesAs<WordLanes>(mask);
     return (kept & ~bits) | (words & bits);
 }
 
@@ -602,7 +555,7 @@ public:
         backward_(steps < 0),
         bias_(backward_ & 254),
         still_(steps == 0),
-        magnitudes_(__builtin_convertvector(backward_ ? -steps : steps, FloatLanes))
+        magnitudes_(convertLanes<FloatLanes>(selectLanes(backward_, -steps, steps)))
     {
     }
 
@@ -611,13 +564,9 @@ public:
     {
         const IntLanes need = ((((cells << 8) - eyes_) ^ backward_) - bias_);
         const IntLanes stays = still_ | (need < 1);
-        IntLanes last = divideExactlyToLast(stays ? FloatLanes{} + 32768.0f : magnitudes_,
-            __builtin_convertvector(stays ? IntLanes{} + 1 : need, FloatLanes));
-        IntLanes across = __builtin_shufflevector(last, last, 2, 3, 0, 1);
-        last = across < last ? across : last;
-        across = __builtin_shufflevector(last, last, 1, 0, 3, 2);
-        last = across < last ? across : last;
-        return std::min(last[0], FARTHEST_FLOOR_ROW);
+        const IntLanes last = divideExactlyToLast(selectLanes(stays, lanesOf<FloatLanes>(32768.0f), magnitudes_),
+            convertLanes<FloatLanes>(selectLanes(stays, lanesOf<IntLanes>(1), need)));
+        return std::min(leastLane(last), FARTHEST_FLOOR_ROW);
     }
 
 private:
@@ -663,10 +612,7 @@ public:
         static_assert(256 * GameState::MAP_COLUMNS <= INT16_MAX + 1 && 256 * GameState::MAP_ROWS <= INT16_MAX + 1);
         constexpr int SIZE_X = 256 * GameState::MAP_COLUMNS;
         constexpr int SIZE_Y = 256 * GameState::MAP_ROWS;
-        const IntLanes inside = (points >= 0) & (points < IntLanes{SIZE_X, SIZE_Y, SIZE_X, SIZE_Y});
-        uint64_t halves[2];
-        std::memcpy(halves, &inside, sizeof halves);
-        if ((halves[0] & halves[1]) != ~uint64_t{0})
+        if (!allLanes((points >= 0) & (points < IntLanes{SIZE_X, SIZE_Y, SIZE_X, SIZE_Y})))
             return false;
         const auto c = static_cast<std::size_t>(wordColumn);
         stepX_[c] = stepX;
@@ -708,11 +654,11 @@ private:
 
     WordLanes floorWords(int32_t cell) const
     {
-        return WordLanes{} + wordPattern(state_.ColourPairWord.data()[mapCells(state_.FloorMap)[cell]]);
+        return lanesOf<WordLanes>(wordPattern(state_.ColourPairWord.data()[mapCells(state_.FloorMap)[cell]]));
     }
     WordLanes ceilingWords(int32_t cell) const
     {
-        return WordLanes{} + wordPattern(state_.ColourPairWord.data()[mapCells(state_.CeilingMap)[cell]]);
+        return lanesOf<WordLanes>(wordPattern(state_.ColourPairWord.data()[mapCells(state_.CeilingMap)[cell]]));
     }
 
     GameState& state_;
@@ -739,14 +685,14 @@ void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)
     const int16_t* floorColours = mapCells(state_.FloorMap);
     const int16_t* ceilingColours = mapCells(state_.CeilingMap);
     const int16_t* pairWords = state_.ColourPairWord.data();
-    const FloatLanes divisors = FloatLanes{} + static_cast<float>(j);
-    const IntLanes eyesX = IntLanes{} + eye_.fixedX;
-    const IntLanes eyesY = IntLanes{} + eye_.fixedY;
+    const auto divisors = lanesOf<FloatLanes>(static_cast<float>(j));
+    const auto eyesX = lanesOf<IntLanes>(eye_.fixedX);
+    const auto eyesY = lanesOf<IntLanes>(eye_.fixedY);
     alignas(16) std::array<int16_t, GROUP_COLUMNS> marks;
     std::memcpy(marks.data(), drawn.data(), sizeof marks);
     for (std::size_t k = 0; k < GROUP_COLUMNS; k += 4) {
-        const auto stepsX = __builtin_convertvector(loadLanes<ShortQuad>(&stepX_[c + k]), FloatLanes);
-        const auto stepsY = __builtin_convertvector(loadLanes<ShortQuad>(&stepY_[c + k]), FloatLanes);
+        const auto stepsX = convertLanes<FloatLanes>(loadLanes<ShortQuad>(&stepX_[c + k]));
+        const auto stepsY = convertLanes<FloatLanes>(loadLanes<ShortQuad>(&stepY_[c + k]));
         alignas(16) std::array<int32_t, 4> cells;
         storeLanes(cells.data(),
             ((eyesX + divideExactly(stepsX, divisors)) >> 8) * GameState::MAP_ROWS +
@@ -798,17 +744,14 @@ void FloorRows::paintCells(std::size_t c, int j, IntLanes cells, const Mask& dra
 // The map cells of row j along x, then along y, of the steps `steps` (as singles) from the eye.
 IntLanes cellsAt(IntLanes eyes, FloatLanes steps, int j)
 {
-    return (eyes + divideExactly(steps, FloatLanes{} + static_cast<float>(j))) >> 8;
+    return (eyes + divideExactly(steps, lanesOf<FloatLanes>(static_cast<float>(j)))) >> 8;
 }
 
 // Whether cells along x, then along y, lie in the map.
 bool inMap(IntLanes cells)
 {
-    const IntLanes inside = (cells >= 0) &
-        (cells < IntLanes{GameState::MAP_COLUMNS, GameState::MAP_COLUMNS, GameState::MAP_ROWS, GameState::MAP_ROWS});
-    uint64_t halves[2];
-    std::memcpy(halves, &inside, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t{0};
+    return allLanes((cells >= 0) &
+        (cells < IntLanes{GameState::MAP_COLUMNS, GameState::MAP_COLUMNS, GameState::MAP_ROWS, GameState::MAP_ROWS}));
 }
 
 // The group from word column c, down its rows from the nearest that a column draws. Along an axis
@@ -832,11 +775,11 @@ void FloorRows::paintGroup(std::size_t c)
     const auto [leastX, greatestX] = boundsOf(&stepX_[c]);
     const auto [leastY, greatestY] = boundsOf(&stepY_[c]);
     const IntLanes steps{leastX, greatestX, leastY, greatestY};
-    const FloatLanes bounds = __builtin_convertvector(steps, FloatLanes);
+    const auto bounds = convertLanes<FloatLanes>(steps);
     const RunEnds runEnds(steps, eyes);
     int j = nearest;
     for (; j < std::min<int>(farthest, NO_FLOOR_ROW); ++j) {
-        const ShortLanes row = ShortLanes{} + static_cast<int16_t>(j);
+        const auto row = lanesOf<ShortLanes>(j);
         Mask drawn;
         for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
             drawn[r] = loadLanes<ShortLanes>(&from_[c + r * WORD_LANES]) <= row;
@@ -863,7 +806,7 @@ void FloorRows::paintGroup(std::size_t c)
         const int32_t spreadY = cells[3] - cells[2];
         if (spreadX + spreadY > 1) {
             Mask everyColumn;
-            everyColumn.fill(ShortLanes{} - 1);
+            everyColumn.fill(lanesOf<ShortLanes>(-1));
             paintColumns(c, j, everyColumn);
             floorWord += WORDS_PER_ROW;
             ceilingWord -= WORDS_PER_ROW;
@@ -894,8 +837,8 @@ void FloorRows::paintGroup(std::size_t c)
         // grows by t or t - 1 a row; both fit in 16 bits, the sum wraps only past the run.
         const auto passedAt = static_cast<uint16_t>(leastStepInto(farCell, eye, j) - 1);
         const auto growthPerRow = static_cast<uint16_t>(t >= 1 ? t : t - 1);
-        WordLanes passed = WordLanes{} + passedAt;
-        const WordLanes growth = WordLanes{} + growthPerRow;
+        auto passed = lanesOf<WordLanes>(passedAt);
+        const auto growth = lanesOf<WordLanes>(growthPerRow);
         const int32_t beyond = cell + (alongX ? GameState::MAP_ROWS : 1);
         const WordLanes floorChange = floor ^ floorWords(beyond);
         const WordLanes ceilingChange = ceiling ^ ceilingWords(beyond);
@@ -904,8 +847,7 @@ void FloorRows::paintGroup(std::size_t c)
             axisSteps[r] = loadLanes<ShortLanes>((alongX ? &stepX_[c] : &stepY_[c]) + r * WORD_LANES);
         for (int k = 0; k < rows; ++k) {
             for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
-                const auto far = reinterpret_cast<const WordLanes&>(
-                    static_cast<const ShortLanes&>(axisSteps[r] > reinterpret_cast<const ShortLanes&>(passed)));
+                const auto far = lanesAs<WordLanes>(axisSteps[r] > lanesAs<ShortLanes>(passed));
                 storeLanes(floorWord + r * WORD_LANES, floor ^ (floorChange & far));
                 storeLanes(ceilingWord + r * WORD_LANES, ceiling ^ (ceilingChange & far));
             }
@@ -947,12 +889,12 @@ bool drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16
         return false;
     // Row j = 0 would divide by zero.
     if (alongRows && nearest >= 1 && rows.add(wordColumn, stepX, stepY, nearest)) {
-        ++taken.floorAlongRows;
+        taken.take(ViewPath::FloorAlongRows);
         return true;
     }
     rows.carry(cell);
     drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
-    ++taken.floorDownColumns;
+    taken.take(ViewPath::FloorDownColumns);
     return false;
 }
 
@@ -963,18 +905,16 @@ constexpr int PLAIN_BAND_WIDTH = 12;
 // the words of `from`: eight words at a time, kept in a register over all the rows, the last eight
 // from count - 8 on, where count is no multiple of eight over some already painted, with the same
 // words.
-constexpr int BAND_LANES = 8;
+constexpr int BAND_LANES = laneCount<WordLanes>;
 static_assert(PLAIN_BAND_WIDTH >= BAND_LANES);
 void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int rows)
 {
-    using WordLanes = uint16_t __attribute__((vector_size(BAND_LANES * sizeof(uint16_t))));
     const auto paintLanes = [&](std::ptrdiff_t k) {
-        WordLanes words;
-        std::memcpy(&words, from + k, sizeof words);
+        const auto words = loadLanes<WordLanes>(from + k);
         uint16_t* word = to + k;
 #pragma GCC unroll 8
         for (int row = 0; row < rows; ++row)
-            std::memcpy(word + static_cast<std::ptrdiff_t>(row) * WORDS_PER_ROW, &words, sizeof words);
+            storeLanes(word + static_cast<std::ptrdiff_t>(row) * WORDS_PER_ROW, words);
     };
     for (std::ptrdiff_t k = 0; k + BAND_LANES < count; k += BAND_LANES)
         paintLanes(k);
@@ -1097,10 +1037,10 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
         if (i % 2 == 0) {
             if (eyeInside && rayStepsShort(state, rayAngle)) {
                 hit = castRay<true>(state, eye, rayAngle);
-                ++taken.raysUnchecked;
+                taken.take(ViewPath::RayFast);
             } else {
                 hit = guardedValue(state, hit, [&] { return castRay<false>(state, eye, rayAngle); });
-                ++taken.raysChecked;
+                taken.take(ViewPath::RayChecked);
             }
         }
 

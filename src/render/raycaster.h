@@ -1,6 +1,8 @@
 // The view raycaster: walls, floor and ceiling into FrameBuffer rows 8 to 191, and DepthBuffer.
 #pragma once
 
+#include "render/path_record.h"
+
 #include <cstdint>
 
 namespace bf {
@@ -14,14 +16,10 @@ void renderView(GameState& state, Machine& machine, float x, float y, int16_t vi
 // checked loop, the reference that the rows are held to.
 enum class FloorDrawing { Fast, Checked };
 
-// What one call took: the word columns whose floor and ceiling went along the rows and down the
-// columns, and the rays walked unchecked and checked.
-struct ViewPaths {
-    int floorAlongRows = 0;
-    int floorDownColumns = 0;
-    int raysUnchecked = 0;
-    int raysChecked = 0;
-};
+// The paths of one call: the word columns whose floor and ceiling went along the rows and down
+// the columns, and the rays walked by the fast and the checked walk.
+enum class ViewPath { FloorAlongRows, FloorDownColumns, RayFast, RayChecked, Count };
+using ViewPaths = PathRecord<ViewPath>;
 
 // renderView, its floor and ceiling drawn as `drawing` says.
 ViewPaths renderViewWithFloor(

@@ -31,7 +31,7 @@ TEST(ExactDivision, SingleLanesAreExactForEverySixteenBitNumerator)
         // -32768 to 32767 four at a time, then 32768 in every lane.
         for (int32_t n = INT16_MIN; n <= INT16_MAX + 4; n += 4) {
             const IntLanes numerators = n > INT16_MAX ? IntLanes{} - INT16_MIN : IntLanes{0, 1, 2, 3} + n;
-            const IntLanes quotients = divideExactly(__builtin_convertvector(numerators, FloatLanes), divisors);
+            const IntLanes quotients = divideExactly(convertLanes<FloatLanes>(numerators), divisors);
             for (int lane = 0; lane < 4; ++lane)
                 wrong += quotients[lane] != numerators[lane] / d;
         }

@@ -72,8 +72,9 @@ protected:
     {
         const Drawn rows = render(view, FloorDrawing::Fast);
         const Drawn columns = render(view, FloorDrawing::Checked);
-        EXPECT_EQ(columns.paths.floorAlongRows, 0);
-        EXPECT_EQ(columns.paths.floorDownColumns, rows.paths.floorAlongRows + rows.paths.floorDownColumns);
+        EXPECT_EQ(columns.paths.count(ViewPath::FloorAlongRows), 0);
+        EXPECT_EQ(columns.paths.count(ViewPath::FloorDownColumns),
+            rows.paths.count(ViewPath::FloorAlongRows) + rows.paths.count(ViewPath::FloorDownColumns));
         EXPECT_EQ(rows.depths, columns.depths);
         for (std::size_t k = 0; k < rows.frame.size(); ++k)
             if (rows.frame[k] != columns.frame[k]) {
@@ -124,8 +125,8 @@ TEST_P(FloorRowsViews, DrawWhatTheCheckedColumnsDraw)
         for (int angle = eye.angle; angle < eye.angle + 1800; angle += view.step) {
             SCOPED_TRACE(std::to_string(eye.x) + ", " + std::to_string(eye.y) + " at " + std::to_string(angle % 1800));
             const ViewPaths paths = expectSameAsChecked(View{eye.x, eye.y, static_cast<int16_t>(angle % 1800)});
-            alongRows += paths.floorAlongRows;
-            downColumns += paths.floorDownColumns;
+            alongRows += paths.count(ViewPath::FloorAlongRows);
+            downColumns += paths.count(ViewPath::FloorDownColumns);
         }
     }
     EXPECT_GT(alongRows, 2000 * static_cast<int>(view.eyes.size()));
@@ -156,8 +157,8 @@ TEST_F(FloorRows, LeaveTheNearWallsLastRowToIt)
     for (int hundredths = 150; hundredths <= 320; hundredths += 1) {
         for (const int16_t angle : {int16_t{0}, int16_t{21}, int16_t{1779}}) {
             SCOPED_TRACE(std::to_string(hundredths) + " hundredths, angle " + std::to_string(angle));
-            EXPECT_GT(
-                expectSameAsChecked(View{21.0f - static_cast<float>(hundredths) / 100.0f, 15.3f, angle}).floorAlongRows,
+            EXPECT_GT(expectSameAsChecked(View{21.0f - static_cast<float>(hundredths) / 100.0f, 15.3f, angle})
+                          .count(ViewPath::FloorAlongRows),
                 100);
             ++views;
         }
@@ -174,10 +175,10 @@ TEST_F(FloorRows, GoDownTheColumnBeforeANearWallThatMayStop)
         state->WorldMap(21, y) = 3;
     state->ColourHighWord[200] = INT16_MAX;
     const ViewPaths near = expectSameAsChecked(View{19.2f, 15.3f, 0});
-    EXPECT_GT(near.floorDownColumns, 100);
+    EXPECT_GT(near.count(ViewPath::FloorDownColumns), 100);
     const ViewPaths far = expectSameAsChecked(View{17.5f, 15.3f, 0});
-    EXPECT_EQ(far.floorDownColumns, 0);
-    EXPECT_GT(far.floorAlongRows, 100);
+    EXPECT_EQ(far.count(ViewPath::FloorDownColumns), 0);
+    EXPECT_GT(far.count(ViewPath::FloorAlongRows), 100);
 }
 
 // Column 158 looks along 1799 and hits the row-0 face from below; column 159 looks along 0 and
@@ -196,8 +197,8 @@ TEST_F(FloorRows, LeaveTheStraddlingPairToTheCheckedLoop)
         const View& view = edge.view;
         SCOPED_TRACE(std::to_string(view.x) + ", " + std::to_string(view.y) + " at " + std::to_string(view.angle));
         const ViewPaths paths = expectSameAsChecked(view);
-        EXPECT_EQ(paths.floorDownColumns, edge.downColumns);
-        EXPECT_GT(paths.floorAlongRows, 80);
+        EXPECT_EQ(paths.count(ViewPath::FloorDownColumns), edge.downColumns);
+        EXPECT_GT(paths.count(ViewPath::FloorAlongRows), 80);
     }
 }
 
@@ -224,8 +225,8 @@ TEST_F(FloorRows, AreWhatRenderViewDraws)
     state->FrameBuffer.fill(UNTOUCHED);
     renderView(*state, machine, view.x, view.y, view.angle);
     EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), rows.frame);
-    EXPECT_EQ(rows.paths.floorDownColumns, 0);
-    EXPECT_EQ(rows.paths.floorAlongRows, 160);
+    EXPECT_EQ(rows.paths.count(ViewPath::FloorDownColumns), 0);
+    EXPECT_EQ(rows.paths.count(ViewPath::FloorAlongRows), 160);
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ TEST_F(RaycasterTest, UncheckedRaysMeetTheCellsTheCheckedOnesDo)
                 state->FrameBuffer.fill(UNTOUCHED);
                 const ViewPaths checked =
                     renderViewWithFloor(*state, machine, eye.x, eye.y, viewAngle, FloorDrawing::Fast);
-                ASSERT_EQ(unchecked.raysUnchecked, 160);
-                ASSERT_EQ(checked.raysChecked, 160);
+                ASSERT_EQ(unchecked.count(ViewPath::RayFast), 160);
+                ASSERT_EQ(checked.count(ViewPath::RayChecked), 160);
                 EXPECT_EQ(std::vector<float>(state->DepthBuffer.begin(), state->DepthBuffer.end()), uncheckedDepths)
                     << "eye " << eye.x << ", " << eye.y << ", angle " << viewAngle;
                 EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), uncheckedFrame)
