@@ -209,7 +209,8 @@ bool whole(const std::string& text, int kinds, const std::string& titleText)
 void fuzzOutputs(const bf::RunOptions& options, int roomByte)
 {
     const std::size_t count =
-        options.outputs.shots.size() + options.outputs.states.size() + (options.titleTextFile ? 1 : 0);
+        options.outputs.shots.size() + options.outputs.states.size() + (options.titleTextFile ? 1 : 0) +
+        (options.outputs.route ? 1 : 0);
     if (count == 0 || count > MOST_OUTPUTS)
         return;
     const ScratchFolder scratch;
@@ -232,6 +233,8 @@ void fuzzOutputs(const bf::RunOptions& options, int roomByte)
         rename(output.file, shot, output.atEnd ? 0 : output.frame);
     for (bf::FrameOutput& output : outputs.states)
         rename(output.file, state, output.atEnd ? 0 : output.frame);
+    if (outputs.route)
+        rename(*outputs.route, shot, 0);
     std::string titleFile = options.titleTextFile.value_or("");
     if (options.titleTextFile)
         rename(titleFile, title, 0);

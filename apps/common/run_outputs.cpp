@@ -1,11 +1,13 @@
 #include "run_outputs.h"
 
+#include "route_picture.h"
 #include "screenshot.h"
 #include "state_json.h"
 
 #include "core/game_state.h"
 #include "game/frame_loop.h"
 #include "host/files/input_file.h"
+#include "host/files/png_image.h"
 #include "machine/machine.h"
 
 #include <nlohmann/json.hpp>
@@ -69,6 +71,18 @@ bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::st
         outputs.summary = true;
         return true;
     }
+    if (option.name == "--route") {
+        if (outputs.route) {
+            error = "--route can be given once";
+            return false;
+        }
+        if (!namesAPicture(option.value)) {
+            error = "--route needs a FILE ending in .png, not '" + quotedInput(option.value) + "'";
+            return false;
+        }
+        outputs.route = option.value;
+        return true;
+    }
     if (option.name != "--shot" && option.name != "--state")
         return false;
     FrameOutput output;
@@ -86,12 +100,19 @@ bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::st
 }
 
 RunOutputs::RunOutputs(std::string program, OutputOptions options, OutputChannel& channel) :
-    program_(std::move(program)), options_(std::move(options)), channel_(channel)
+    program_(std::move(program)),
+    options_(std::move(options)),
+    channel_(channel),
+    route_(options_.route ? std::make_unique<RouteTrace>() : nullptr)
 {
 }
 
+RunOutputs::~RunOutputs() = default;
+
 void RunOutputs::afterFrame(int frame, const GameState& state, const Machine& machine)
 {
+    if (route_)
+        route_->afterFrame(frame, state);
     for (const FrameOutput& shot : options_.shots)
         if (!shot.atEnd && shot.frame == frame)
             write(shot, state, machine, frame, false);
@@ -108,6 +129,8 @@ void RunOutputs::atEnd(const GameProgress& progress, const GameState& state, con
     for (const FrameOutput& file : options_.states)
         if (file.atEnd)
             write(file, state, machine, progress.framesCompleted, true);
+    if (route_)
+        writeRoute(state);
     const std::string ended = progress.framesCompleted == 0
         ? "the run ended before its first frame"
         : "the run ended after frame " + std::to_string(progress.framesCompleted);
@@ -145,6 +168,16 @@ void RunOutputs::write(
         stateJson(state, machine.console(), frame)
                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
             '\n');
+}
+
+void RunOutputs::writeRoute(const GameState& state)
+{
+    std::vector<uint8_t> png;
+    std::string problem;
+    if (!encodePng(RouteTrace::WIDTH, RouteTrace::HEIGHT, route_->picture(state), routePalette(), png, problem))
+        fail(escapedInput(*options_.route) + ": " + problem);
+    else if (!writeOutputFile(*options_.route, png, problem, channel_))
+        fail(problem);
 }
 
 void RunOutputs::writeFile(const std::string& file, const std::string& contents)

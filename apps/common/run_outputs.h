@@ -7,6 +7,8 @@
 
 #include "host/files/output_file.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace bf {
 struct GameState;
 struct GameProgress;
 class Machine;
+class RouteTrace;
 
 // An output requested right after frame N, or when the run stops (atEnd).
 struct FrameOutput {
@@ -25,12 +28,16 @@ struct FrameOutput {
 struct OutputOptions {
     std::vector<FrameOutput> shots;
     std::vector<FrameOutput> states;
+    std::optional<std::string> route;
     bool summary = false;
 };
 
 inline constexpr OptionSpec OUTPUT_OPTIONS[] = {
     {"--shot", "N:FILE.png", "the screen as a PNG right after frame N (repeatable; N may be 'end')"},
     {"--state", "N:FILE.json", "the game state right after frame N (repeatable; N may be 'end')"},
+    {"--route", "FILE.png",
+        "a picture of the run on the level's map when it stops: the path, where enemies fell,\n"
+        "packs taken and damage, coloured by time, and the health over time under it"},
     {"--summary", "", "one JSON line on standard output at exit"},
 };
 
@@ -44,11 +51,13 @@ bool takeOutputOption(const GivenOption& option, OutputOptions& outputs, std::st
 class RunOutputs {
 public:
     RunOutputs(std::string program, OutputOptions options, OutputChannel& channel = systemOutput());
+    ~RunOutputs();
 
-    // Right after frame `frame`: its screenshots and state files.
+    // Right after frame `frame`: its screenshots and state files, and the route's look at it.
     void afterFrame(int frame, const GameState& state, const Machine& machine);
-    // When the run has stopped: the `end` outputs, a line on standard error for each output of a
-    // frame the run never reached (which leaves the run as it was), and the summary line.
+    // When the run has stopped: the `end` outputs and the route, a line on standard error for
+    // each output of a frame the run never reached (which leaves the run as it was), and the
+    // summary line.
     void atEnd(const GameProgress& progress, const GameState& state, const Machine& machine);
 
     bool failed() const { return failed_; }
@@ -59,10 +68,12 @@ public:
 
 private:
     void write(const FrameOutput& shot, const GameState& state, const Machine& machine, int frame, bool isState);
+    void writeRoute(const GameState& state);
 
     std::string program_;
     OutputOptions options_;
     OutputChannel& channel_;
+    std::unique_ptr<RouteTrace> route_;  // made before the run when a route is asked for
     bool failed_ = false;
 };
 
