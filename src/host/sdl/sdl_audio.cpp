@@ -55,8 +55,9 @@ private:
 
 }  // namespace
 
-void toneSamples(int frequency, int rate, int64_t total, int64_t first, std::span<int16_t> out)
+void toneSamples(int frequency, int rate, int64_t total, int64_t first, std::span<int16_t> out, int volume)
 {
+    const double amplitude = AMPLITUDE * std::clamp(volume, 0, MOST_VOLUME) / MOST_VOLUME;
     const bool audible = frequency > 0 && rate > 0 && frequency < rate / 2;
     const auto edge = std::max<int64_t>(1, static_cast<int64_t>(EDGE_SECONDS * rate));
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -67,7 +68,7 @@ void toneSamples(int frequency, int rate, int64_t total, int64_t first, std::spa
         }
         // Which half period of the wave sample n falls in.
         const int64_t halfPeriod = n * 2 * frequency / rate;
-        const double level = halfPeriod % 2 == 0 ? AMPLITUDE : -AMPLITUDE;
+        const double level = halfPeriod % 2 == 0 ? amplitude : -amplitude;
         // A raised cosine from silence over the first samples, and back over the last.
         const int64_t fromEdge = std::min(n, total - 1 - n);
         const double gain = fromEdge >= edge
@@ -118,7 +119,8 @@ void SdlAudio::close()
 
 void SdlAudio::play(int frequency, double seconds)
 {
-    if (device_ == 0)
+    // Silence takes no samples: the game's wait for the tone is the host's, not the device's.
+    if (device_ == 0 || volume_ == 0)
         return;
     const int64_t rate = rate_;
     const int64_t total = std::min<int64_t>(std::llround(seconds * static_cast<double>(rate)), MAX_TONE_SECONDS * rate);
@@ -126,10 +128,12 @@ void SdlAudio::play(int frequency, double seconds)
     for (int64_t first = 0; first < total; first += static_cast<int64_t>(chunk.size())) {
         const auto count =
             static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), total - first));
-        toneSamples(frequency, rate_, total, first, std::span(chunk).first(count));
+        toneSamples(frequency, rate_, total, first, std::span(chunk).first(count), volume_);
         SDL_QueueAudio(device_, chunk.data(), static_cast<Uint32>(count * sizeof(int16_t)));
     }
 }
+
+void SdlAudio::setVolume(int percent) { volume_ = std::clamp(percent, 0, MOST_VOLUME); }
 
 void SdlAudio::hold(bool held)
 {

@@ -146,7 +146,7 @@ void Controllers::setButton(Pad& pad, SDL_GameControllerButton button, bool down
     if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX)
         return;
     bool& held = pad.buttons[static_cast<std::size_t>(button)];
-    const uint16_t code = controllerButtonKey(button);
+    const uint16_t code = buttonKeys_[static_cast<std::size_t>(button)];
     if (held == down || code == 0)
         return;
     held = down;

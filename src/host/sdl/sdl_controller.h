@@ -3,6 +3,7 @@
 // start as Esc, north and east as 1 and 2. Controllers plugged in while playing are taken up.
 #pragma once
 
+#include "host/sdl/sdl_bindings.h"
 #include "host/sdl/sdl_keyboard.h"
 
 #include <SDL_events.h>
@@ -31,6 +32,8 @@ public:
 
     // Opens the controllers there are; false when the controller subsystem cannot start.
     bool open();
+    // Each button the code of codes (as KeyBindings::buttons has them); 0 for none.
+    void bind(const std::array<uint16_t, SDL_CONTROLLER_BUTTON_MAX>& codes) { buttonKeys_ = codes; }
     // Takes in one event of the controller kinds; the keys it moves go to keys.
     void event(const SDL_Event& event, KeyboardBytes& keys);
     // Forgets what every controller holds (the keyboard has released it all already).
@@ -48,11 +51,12 @@ private:
     void add(int deviceIndex);
     void remove(SDL_JoystickID id, KeyboardBytes& keys);
     Pad* find(SDL_JoystickID id);
-    static void setButton(Pad& pad, SDL_GameControllerButton button, bool down, KeyboardBytes& keys);
+    void setButton(Pad& pad, SDL_GameControllerButton button, bool down, KeyboardBytes& keys);
     static void moveStick(Pad& pad, int axis, int16_t value, KeyboardBytes& keys);
 
     bool started_ = false;
     std::vector<Pad> pads_;
+    std::array<uint16_t, SDL_CONTROLLER_BUTTON_MAX> buttonKeys_ = plainBindings().buttons;
 };
 
 }  // namespace bf

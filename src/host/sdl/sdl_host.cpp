@@ -73,8 +73,11 @@ bool SdlHost::open(std::string& whyNot)
 
     // Keys arrive as scan codes; the system's keyboard routine makes the characters.
     SDL_StopTextInput();
+    keys_.bind(settings_.bindings.keys);
+    audio_.setVolume(settings_.volume);
     if (!mute_)
         audio_.open();
+    controllers_.bind(settings_.bindings.buttons);
     controllers_.open();
     return true;
 }
@@ -168,6 +171,8 @@ void SdlHost::handle(const SDL_Event& event)
             window_->toggleFullscreen();
         else if (action == WindowAction::saveScreenshot)
             screenshot();
+        else if (action == WindowAction::volumeDown || action == WindowAction::volumeUp)
+            changeVolume(action == WindowAction::volumeUp ? VOLUME_STEP : -VOLUME_STEP);
         break;
     }
     case SDL_WINDOWEVENT:
@@ -220,6 +225,12 @@ void SdlHost::screenshot()
     std::string error;
     const auto name = saveScreenshot(window_->lastScreen(), localTime(std::time(nullptr)), error);
     window_->titleMessage(name ? "saved " + *name : "no screenshot: " + error);
+}
+
+void SdlHost::changeVolume(int change)
+{
+    audio_.setVolume(audio_.volume() + change);
+    window_->titleMessage("volume " + std::to_string(audio_.volume()) + (mute_ ? " (no sound)" : ""));
 }
 
 }  // namespace bf

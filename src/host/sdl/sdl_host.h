@@ -1,11 +1,12 @@
 // The desktop host: an SDL2 window showing the 320 x 200 screen (or the 80 x 25 text screen
 // before the graphics mode) at 4:3, the real local clock, the tone through SDL audio, and the
 // keyboard and game controllers as scan code set 1 bytes. The window keeps Alt+Enter, F11
-// (fullscreen) and F12 (screenshot) for itself, and while it is in the background the game
-// stands still.
+// (fullscreen), F12 (screenshot), F9 and F10 (volume) for itself, and while it is in the
+// background the game stands still.
 #pragma once
 
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_bindings.h"
 #include "host/sdl/sdl_controller.h"
 #include "host/sdl/sdl_keyboard.h"
 #include "host/sdl/sdl_window.h"
@@ -26,7 +27,12 @@ struct SdlHostSettings {
     // Whether the game stands still while the window is in the background.
     bool pauseInBackground = true;
     bool mute = false;
+    // The tones' level in percent; F9 and F10 move it by VOLUME_STEP.
+    int volume = MOST_VOLUME;
+    KeyBindings bindings = plainBindings();
 };
+
+inline constexpr int VOLUME_STEP = 10;
 
 // Thrown from a wait of the game's (the title, the end, a tone) once the window has been
 // closed; the program then ends as if stopped after its last complete frame.
@@ -63,6 +69,10 @@ public:
     bool windowClosed() const { return closed_; }
     // Whether the window is in the background just now.
     bool inBackground() const { return background_; }
+    // The window as the player leaves it, to start it the same way next time.
+    bool fullscreen() const { return window_->fullscreen(); }
+    std::pair<int, int> windowedSize() const { return window_->windowedSize(); }
+    int volume() const { return audio_.volume(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -77,6 +87,7 @@ private:
     void handle(const SDL_Event& event);
     void standStill();
     void screenshot();
+    void changeVolume(int change);
     // The steady clock less the time spent standing still.
     Clock::time_point gameTime() const { return Clock::now() - stillTime_; }
 

@@ -6,11 +6,11 @@
 
 namespace bf {
 
-namespace {
-
 WindowAction windowAction(SDL_Scancode key, bool altHeld)
 {
     switch (key) {
+    case SDL_SCANCODE_F9: return WindowAction::volumeDown;
+    case SDL_SCANCODE_F10: return WindowAction::volumeUp;
     case SDL_SCANCODE_F11: return WindowAction::toggleFullscreen;
     case SDL_SCANCODE_F12: return WindowAction::saveScreenshot;
     case SDL_SCANCODE_RETURN:
@@ -19,7 +19,23 @@ WindowAction windowAction(SDL_Scancode key, bool altHeld)
     }
 }
 
-}  // namespace
+const char* windowActionName(WindowAction action)
+{
+    switch (action) {
+    case WindowAction::toggleFullscreen: return "the fullscreen key";
+    case WindowAction::saveScreenshot: return "the screenshot key";
+    case WindowAction::volumeDown: return "the volume down key";
+    case WindowAction::volumeUp: return "the volume up key";
+    case WindowAction::none: break;
+    }
+    return "no key of the window's";
+}
+
+KeyboardBytes::KeyboardBytes()
+{
+    for (std::size_t key = 0; key < codes_.size(); ++key)
+        codes_[key] = setOneCode(static_cast<SDL_Scancode>(key));
+}
 
 WindowAction KeyboardBytes::key(SDL_Scancode key, bool pressed, bool repeat, bool altHeld)
 {
@@ -31,7 +47,7 @@ WindowAction KeyboardBytes::key(SDL_Scancode key, bool pressed, bool repeat, boo
             windowKeyDown_[index] = false;
         } else if (keyDown_[index]) {
             keyDown_[index] = false;
-            release(setOneCode(key));
+            release(codes_[index]);
         }
         return WindowAction::none;
     }
@@ -40,7 +56,7 @@ WindowAction KeyboardBytes::key(SDL_Scancode key, bool pressed, bool repeat, boo
     if (keyDown_[index]) {
         // The PC's typematic sends the make code again while a key is held.
         if (repeat)
-            queueCode(setOneCode(key), true);
+            queueCode(codes_[index], true);
         return WindowAction::none;
     }
     const WindowAction action = windowAction(key, altHeld);
@@ -48,7 +64,7 @@ WindowAction KeyboardBytes::key(SDL_Scancode key, bool pressed, bool repeat, boo
         windowKeyDown_[index] = true;
         return repeat ? WindowAction::none : action;
     }
-    const uint16_t code = setOneCode(key);
+    const uint16_t code = codes_[index];
     if (code == 0)
         return WindowAction::none;
     keyDown_[index] = true;

@@ -12,12 +12,24 @@
 namespace bf {
 
 // What the window does with one of its own keys.
-enum class WindowAction { none, toggleFullscreen, saveScreenshot };
+enum class WindowAction { none, toggleFullscreen, saveScreenshot, volumeDown, volumeUp };
+
+// The window's own key that a key is, with Alt held or not: Alt+Enter and F11 fullscreen, F12 a
+// screenshot, F9 and F10 the volume.
+WindowAction windowAction(SDL_Scancode key, bool altHeld);
+
+// A name for a player of what a window key does ("the screenshot key").
+const char* windowActionName(WindowAction action);
 
 class KeyboardBytes {
 public:
+    // Each key its own set-1 code.
+    KeyboardBytes();
+    // Each key the code of codes (as KeyBindings::keys has them); 0 for a key the game never sees.
+    void bind(const std::array<uint16_t, SDL_NUM_SCANCODES>& codes) { codes_ = codes; }
+
     // A key went down (repeat: the keyboard's auto-repeat) or up, with Alt held or not. The
-    // window's own keys (Alt+Enter, F11, F12) never reach the game, their releases and repeats
+    // window's own keys (windowAction) never reach the game, their releases and repeats
     // neither; a press of one returns its action.
     WindowAction key(SDL_Scancode key, bool pressed, bool repeat, bool altHeld);
 
@@ -40,6 +52,8 @@ private:
 
     // Per set-1 key (make code, plus 128 for the 0xE0 keys): how many sources hold it.
     std::array<uint8_t, 256> holders_{};
+    // Per keyboard key: the set-1 code it sends.
+    std::array<uint16_t, SDL_NUM_SCANCODES> codes_{};
     // Per keyboard key: held and handed to the game; held and kept by the window.
     std::array<bool, SDL_NUM_SCANCODES> keyDown_{};
     std::array<bool, SDL_NUM_SCANCODES> windowKeyDown_{};

@@ -111,14 +111,21 @@ bool SdlWindow::create(const WindowSettings& settings, std::string& whyNot)
     // The starting size, made smaller until it fits on the display.
     int scale = std::max(1, settings.scale);
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (bounded)
         while (scale > 1 && (scale * MIN_WIDTH > usable.w || scale * MIN_HEIGHT > usable.h))
             --scale;
+    int width = scale * MIN_WIDTH;
+    int height = scale * MIN_HEIGHT;
+    if (settings.width > 0 && settings.height > 0) {
+        width = std::max(MIN_WIDTH, bounded ? std::min(settings.width, usable.w) : settings.width);
+        height = std::max(MIN_HEIGHT, bounded ? std::min(settings.height, usable.h) : settings.height);
+    }
+    sizeBeforeFullscreen_ = {width, height};
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(
-        TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * MIN_WIDTH, scale * MIN_HEIGHT, flags);
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
         whyNot = SDL_GetError();
         return false;
@@ -252,6 +259,8 @@ SDL_Texture* SdlWindow::enlargement(int width, int height)
 
 void SdlWindow::toggleFullscreen()
 {
+    if (!fullscreen())
+        sizeBeforeFullscreen_ = windowedSize();
     SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     refresh();
 }
@@ -259,6 +268,16 @@ void SdlWindow::toggleFullscreen()
 bool SdlWindow::fullscreen() const
 {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+std::pair<int, int> SdlWindow::windowedSize() const
+{
+    if (fullscreen())
+        return sizeBeforeFullscreen_;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return {width, height};
 }
 
 void SdlWindow::titleMessage(const std::string& message)

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -49,6 +50,9 @@ PictureLayout pictureLayout(Scaling scaling, int sourceWidth, int sourceHeight, 
 struct WindowSettings {
     Scaling scaling = Scaling::sharp;
     int scale = 3;  // the window starts at scale x 320 x 240
+    // The window's size in place of the scale's, as a player left it; none when 0.
+    int width = 0;
+    int height = 0;
     bool fullscreen = false;
     // The window's icon: iconSize x iconSize colour indices; none when empty.
     std::span<const uint8_t> icon;
@@ -73,6 +77,8 @@ public:
 
     void toggleFullscreen();
     bool fullscreen() const;
+    // The window's size out of fullscreen: as it is, or as it was before going fullscreen.
+    std::pair<int, int> windowedSize() const;
     // "Brimfrost - message" in the title bar for two seconds.
     void titleMessage(const std::string& message);
     // Puts the plain title back once a message's time is up.
@@ -101,6 +107,7 @@ private:
     int enlargedWidth_ = 0;
     int enlargedHeight_ = 0;
     bool targetsWork_ = false;
+    std::pair<int, int> sizeBeforeFullscreen_{};
 
     ScreenPixels pixels_;
     Screen screen_;

@@ -45,6 +45,23 @@ TEST(SdlAudioTest, TheToneRisesFromSilenceAndFallsBackWithoutAJump)
     EXPECT_EQ(samples[552], -6000);
 }
 
+// The volume is the wave's height alone: at each level every sample is the full level's scaled,
+// to within the rounding of both, so the wave turns, rises and falls at the same samples; 0 is
+// silence.
+TEST(SdlAudioTest, TheVolumeScalesTheWavesHeightAndNothingElse)
+{
+    const int64_t total = RATE * 10 / 182;
+    const std::vector<int16_t> full = tone(40, total);
+    for (int volume : {0, 10, 50, 90}) {
+        std::vector<int16_t> samples(full.size());
+        toneSamples(40, RATE, total, 0, samples, volume);
+        EXPECT_EQ(samples[200], 60 * volume) << volume;
+        EXPECT_EQ(samples[552], -60 * volume) << volume;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(samples[i], full[i] * volume / 100.0, 1.0) << volume << " at " << i;
+    }
+}
+
 TEST(SdlAudioTest, AFrequencyTheSamplesCannotCarryIsSilence)
 {
     for (int frequency : {0, -40, RATE / 2, RATE})

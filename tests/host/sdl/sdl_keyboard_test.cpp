@@ -2,6 +2,7 @@
 // several sources, and everything let go when the window loses the focus.
 #include "host/sdl/sdl_keyboard.h"
 
+#include "host/sdl/sdl_bindings.h"
 #include "host/sdl/sdl_controller.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ TEST(SdlKeyboardTest, TheWindowsOwnKeysNeverReachTheGame)
         {"Alt+Enter", SDL_SCANCODE_RETURN, true, WindowAction::toggleFullscreen},
         {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, true, WindowAction::toggleFullscreen},
         {"F11 with Alt", SDL_SCANCODE_F11, true, WindowAction::toggleFullscreen},
+        {"F9", SDL_SCANCODE_F9, false, WindowAction::volumeDown},
+        {"F10", SDL_SCANCODE_F10, false, WindowAction::volumeUp},
     };
     for (const WindowKeyCase& c : cases) {
         KeyboardBytes keys;
@@ -119,6 +122,27 @@ TEST(SdlKeyboardTest, AKeyHeldByTwoSourcesGoesUpWithTheLast)
     EXPECT_EQ(taken(keys), (std::vector<uint8_t>{0xE0, 0xC8}));
     keys.release(controllerButtonKey(SDL_CONTROLLER_BUTTON_DPAD_UP));
     EXPECT_EQ(keys.pending(), 0u);
+}
+
+// W bound to Up and Space to nothing: W sends exactly the grey Up's bytes, its repeats too, and
+// held beside the real Up it is the same key, which goes up with the last of the two; Space is
+// never seen, and a key left unbound keeps its own code.
+TEST(SdlKeyboardTest, ABoundKeySendsTheBytesOfTheGamesKeyItIsBoundTo)
+{
+    KeyBindings bindings = plainBindings();
+    bindings.keys[SDL_SCANCODE_W] = GREY_KEY_UP;
+    bindings.keys[SDL_SCANCODE_SPACE] = 0;
+    KeyboardBytes keys;
+    keys.bind(bindings.keys);
+    keys.key(SDL_SCANCODE_W, true, false, false);
+    keys.key(SDL_SCANCODE_W, true, true, false);
+    keys.key(SDL_SCANCODE_UP, true, false, false);
+    keys.key(SDL_SCANCODE_W, false, false, false);
+    EXPECT_EQ(taken(keys), (std::vector<uint8_t>{0xE0, 0x48, 0xE0, 0x48}));
+    keys.key(SDL_SCANCODE_UP, false, false, false);
+    tap(keys, SDL_SCANCODE_SPACE);
+    tap(keys, SDL_SCANCODE_Q);
+    EXPECT_EQ(taken(keys), (std::vector<uint8_t>{0xE0, 0xC8, 0x10, 0x90}));
 }
 
 TEST(SdlKeyboardTest, AFullQueueDropsFurtherBytesAndTakingFreesIt)
