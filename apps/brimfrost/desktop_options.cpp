@@ -9,15 +9,17 @@ namespace bf {
 
 namespace {
 
-constexpr int MOST_SCALE = 16;
-
-constexpr std::array<OptionSpec, 6> WINDOW_OPTIONS = {{
+constexpr std::array<OptionSpec, 8> WINDOW_OPTIONS = {{
     {"--scaling", "MODE", "sharp (default: whole multiples, then smoothly to 4:3), integer or nearest"},
-    {"--scale", "N", "the window starts at N x 320 x 240 pixels (default 3)"},
+    {"--scale", "N", "the window starts at N x 320 x 240 pixels (default: as last left, else 3)"},
     {"--fullscreen", "", "start fullscreen (Alt+Enter or F11 toggles)"},
     {"--no-pause", "", "keep playing while the window is in the background"},
     {"--mute", "", "no sound"},
     {"--record", "FILE", "record the game into FILE, for brimfrost-run --replay"},
+    {"--config", "FILE",
+        "the settings file (default $XDG_CONFIG_HOME/brimfrost/brimfrost.conf,\n"
+        "~/.config/brimfrost/brimfrost.conf without XDG_CONFIG_HOME)"},
+    {"--print-config", "", "print the settings in force, as a settings file, and exit"},
 }};
 
 constexpr std::array<OptionSpec, 3> INFO_OPTIONS = {{
@@ -47,7 +49,7 @@ bool takeDesktopOption(const GivenOption& option, DesktopOptions& options, std::
             error = "--scaling needs sharp, integer or nearest, not '" + quotedInput(value) + "'";
             return false;
         }
-        options.host.window.scaling = *scaling;
+        options.given.scaling = *scaling;
     } else if (option.name == "--scale") {
         int scale = 0;
         if (!parseWholeNumber(value, scale) || scale < 1 || scale > MOST_SCALE) {
@@ -55,13 +57,17 @@ bool takeDesktopOption(const GivenOption& option, DesktopOptions& options, std::
                 quotedInput(value) + "'";
             return false;
         }
-        options.host.window.scale = scale;
+        options.given.scale = scale;
     } else if (option.name == "--fullscreen") {
-        options.host.window.fullscreen = true;
+        options.given.fullscreen = true;
     } else if (option.name == "--no-pause") {
-        options.host.pauseInBackground = false;
+        options.given.noPause = true;
     } else if (option.name == "--mute") {
         options.host.mute = true;
+    } else if (option.name == "--config") {
+        options.configFile = value;
+    } else if (option.name == "--print-config") {
+        options.printConfig = true;
     } else {
         options.recordFile = value;
     }
@@ -85,11 +91,42 @@ std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>
     return options;
 }
 
+Settings settingsInForce(Settings settings, const CommandLineSettings& given)
+{
+    if (given.scaling)
+        settings.scaling = *given.scaling;
+    if (given.scale) {
+        settings.scale = *given.scale;
+        settings.windowSize.reset();
+    }
+    settings.fullscreen = settings.fullscreen || given.fullscreen;
+    settings.pauseInBackground = settings.pauseInBackground && !given.noPause;
+    return settings;
+}
+
+SdlHostSettings hostSettings(const Settings& settings, bool mute)
+{
+    SdlHostSettings host;
+    host.window.scaling = settings.scaling;
+    host.window.scale = settings.scale;
+    if (settings.windowSize) {
+        host.window.width = settings.windowSize->first;
+        host.window.height = settings.windowSize->second;
+    }
+    host.window.fullscreen = settings.fullscreen;
+    host.pauseInBackground = settings.pauseInBackground;
+    host.mute = mute;
+    host.volume = settings.volume;
+    host.bindings = bindingsOf(settings);
+    return host;
+}
+
 std::string desktopUsage()
 {
     return usageText("brimfrost",
         "Brimfrost in a window. Keys: the arrows walk and turn, Alt strafes, Ctrl fires, 1 and 2 pick the gun,\n"
-        "J cheats, Esc gives up; Alt+Enter or F11 fullscreen, F12 a screenshot.",
+        "J cheats, Esc gives up (W A S D walk and turn too, and the settings file binds more);\n"
+        "Alt+Enter or F11 fullscreen, F12 a screenshot, F9 and F10 the volume.",
         allOptions());
 }
 

@@ -3,6 +3,7 @@
 #include "desktop_options.h"
 #include "icon.h"
 #include "run_outputs.h"
+#include "settings_file.h"
 
 #include "core/game_state.h"
 #include "core/numbers.h"
@@ -109,6 +110,25 @@ int main(int argc, char** argv)
         return bf::exitAfterStandardOutput("brimfrost", 0);
     }
 
+    // The settings file, then the command line over it.
+    bf::Settings settings = bf::defaultSettings();
+    bf::SettingsFile settingsFile;
+    std::vector<std::string> problems;
+    const bool settingsRead = bf::loadSettings(options->configFile, settings, settingsFile, problems);
+    for (const std::string& problem : problems)
+        std::cerr << "brimfrost: " << problem << '\n';
+    if (!settingsRead)
+        return EXIT_BAD_USAGE;
+    settings = bf::settingsInForce(settings, options->given);
+    if (options->printConfig) {
+        std::cout << bf::settingsText(settings);
+        return bf::exitAfterStandardOutput("brimfrost", 0);
+    }
+    options->host = bf::hostSettings(settings, options->host.mute);
+    std::string problem;
+    if (!bf::makeSettingsFile(settingsFile, problem))
+        std::cerr << "brimfrost: the settings file cannot be made, " << problem << '\n';
+
     const std::vector<uint8_t> icon = bf::iconPicture();
     options->host.window.icon = icon;
     options->host.window.iconSize = bf::ICON_SIZE;
@@ -122,5 +142,10 @@ int main(int argc, char** argv)
     }
     if (host->silent())
         std::cerr << "brimfrost: no sound device; the game plays silently\n";
-    return bf::exitAfterStandardOutput("brimfrost", Play(*host, *options).play());
+    const int status = Play(*host, *options).play();
+    settings.fullscreen = host->fullscreen();
+    settings.windowSize = host->windowedSize();
+    if (!bf::rememberWindow(settingsFile, settings, problem))
+        std::cerr << "brimfrost: the window is not remembered, " << problem << '\n';
+    return bf::exitAfterStandardOutput("brimfrost", status);
 }

@@ -59,6 +59,7 @@ protected:
     void startGame(const std::vector<std::string>& options, bool machinesSound = false)
     {
         machinesSound_ = machinesSound;
+        window_.clear();
         std::vector<std::string> command{programBeside("brimfrost")};
         command.insert(command.end(), options.begin(), options.end());
         game_ = spawn(command, "game-err.txt", "game-out.txt");
@@ -121,6 +122,13 @@ protected:
     }
 
     std::string windowName() { return tool("xdotool getwindowname " + window_); }
+
+    // Makes the window this size, as a player dragging its edge does.
+    void resize(int width, int height)
+    {
+        tool("xdotool windowsize --sync " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+        pause(200);
+    }
 
     // A key held as long as a player's press, so that a frame or two sees it down: the game
     // reads the key table once a frame.
@@ -240,6 +248,9 @@ private:
     void environment() const
     {
         setenv("DISPLAY", display_.c_str(), 1);
+        // The game's settings file goes in the scratch folder, never the user's own.
+        setenv("HOME", path("").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", path("config").c_str(), 1);
         if (machinesSound_)
             unsetenv("SDL_AUDIODRIVER");
         else

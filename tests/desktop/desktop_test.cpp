@@ -12,7 +12,7 @@ TEST_F(RunnerTest, WithoutADisplayTheDesktopProgramSaysSoInOneLine)
 {
     const std::string program = programBeside("brimfrost");
     const std::string command = "cd '" + path("").string() +
-        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u XDG_CONFIG_HOME HOME=\"$PWD\" "
         "timeout 20 '" +
         program + "' > stdout.txt 2> stderr.txt < /dev/null";
     const int status = std::system(command.c_str());
@@ -50,8 +50,9 @@ TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
         {"--state 5", 2, "", "brimfrost: --state needs N:FILE or end:FILE, not '5'\n"},
     };
     for (const DesktopCommandLine& c : cases) {
-        const std::string command = "cd '" + path("").string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-            programBeside("brimfrost") + "' " + c.arguments + " > stdout.txt 2> stderr.txt < /dev/null";
+        const std::string command = "cd '" + path("").string() +
+            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=\"$PWD\" '" + programBeside("brimfrost") +
+            "' " + c.arguments + " > stdout.txt 2> stderr.txt < /dev/null";
         const int status = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << c.arguments;
         EXPECT_EQ(readFile("stdout.txt").rfind(c.out, 0), 0u) << c.arguments << ": " << readFile("stdout.txt");
