@@ -36,6 +36,7 @@ void Console::enterGraphicsMode(std::span<uint8_t> video)
     rows_ = GRAPHICS_ROWS;
     for (auto& line : cells_)
         line.fill(' ');
+    rowsWithText_ = 0;
     row_ = 0;
     column_ = 0;
 }
@@ -44,6 +45,7 @@ void Console::clearScreen()
 {
     for (auto& line : cells_)
         line.fill(' ');
+    rowsWithText_ = 0;
     std::fill(video_.begin(), video_.end(), uint8_t{0});
     row_ = 0;
     column_ = 0;
@@ -146,12 +148,22 @@ void Console::forgetCells(std::size_t firstByte, std::size_t count)
     const std::size_t lastByte = std::min(firstByte + count, SCREEN_BYTES) - 1;
     const std::size_t firstRow = firstByte / SCREEN_WIDTH;
     const std::size_t lastRow = lastByte / SCREEN_WIDTH;
+    const auto rowBit = [](std::size_t y) { return uint32_t{1} << (y / CELL_SIZE); };
+    // The text rows from firstRow's to lastRow's.
+    const uint32_t touched = (rowBit(lastRow) << 1) - rowBit(firstRow);
+    if ((rowsWithText_ & touched) == 0)
+        return;
     for (std::size_t y = firstRow; y <= lastRow; ++y) {
+        if ((rowsWithText_ & rowBit(y)) == 0)
+            continue;
         const std::size_t left = y == firstRow ? firstByte % SCREEN_WIDTH : 0;
         const std::size_t right = y == lastRow ? lastByte % SCREEN_WIDTH : SCREEN_WIDTH - 1;
         auto& line = cells_[y / CELL_SIZE];
         std::fill(line.begin() + static_cast<std::ptrdiff_t>(left / CELL_SIZE),
             line.begin() + static_cast<std::ptrdiff_t>(right / CELL_SIZE + 1), ' ');
+        // A whole pixel row touches every cell of its text row.
+        if (left == 0 && right == SCREEN_WIDTH - 1)
+            rowsWithText_ &= ~rowBit(y);
     }
 }
 
@@ -162,6 +174,8 @@ void Console::putCharacter(unsigned char c)
     if (column_ >= columns_)
         newLine();
     cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] = static_cast<char>(c);
+    if (c != ' ')
+        rowsWithText_ |= uint32_t{1} << row_;
     if (graphicsMode())
         drawCell(row_, column_);
     ++column_;
@@ -181,6 +195,7 @@ void Console::scrollUp()
     for (int r = 1; r < rows_; ++r)
         cells_[static_cast<std::size_t>(r - 1)] = cells_[static_cast<std::size_t>(r)];
     cells_[static_cast<std::size_t>(rows_ - 1)].fill(' ');
+    rowsWithText_ >>= 1;
     if (graphicsMode()) {
         const std::size_t lineBytes = std::size_t{SCREEN_WIDTH} * CELL_SIZE;
         std::copy(video_.begin() + lineBytes, video_.end(), video_.begin());

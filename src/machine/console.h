@@ -56,7 +56,8 @@ public:
     int cursorColumn() const { return column_ + 1; }
 
     // The video bytes from firstByte on, count of them, were overwritten by something other than
-    // text: the cells they touch no longer show a character.
+    // text: the cells they touch no longer show a character. Nothing is done for the rows that
+    // show none, as the view's rows during play.
     void forgetCells(std::size_t firstByte, std::size_t count);
 
 private:
@@ -72,6 +73,9 @@ private:
     int colour_ = 7;
     std::span<uint8_t> video_;
     std::array<std::array<char, MAX_COLUMNS>, MAX_ROWS> cells_{};
+    // Bit r is set where row r (from 0) may show a character other than a space.
+    uint32_t rowsWithText_ = 0;
+    static_assert(MAX_ROWS <= 32);
 };
 
 }  // namespace bf

@@ -272,6 +272,57 @@ TEST_F(ConsoleGraphicsTest, ForgetCellsClearsTheCellsAByteRangeTouches)
     console.forgetCells(64000, 10);
 }
 
+// Text printed, scrolled, partly forgotten and printed again: every later forgetting still finds
+// each character wherever it has come to stand, and leaves the rest.
+TEST_F(ConsoleGraphicsTest, ForgetCellsFindsTextWhereverPrintingAndScrollingLeftIt)
+{
+    struct Case {
+        const char* name;
+        int printRow;           // "AB" printed at column 3 of this row, from 1
+        int scrolls;            // then this many line ends on the last row
+        std::size_t firstByte;  // then a first forgetting
+        std::size_t count;
+        int reprintRow;                 // then "CD" printed at column 6 of this row (0: none)
+        int forgetRow;                  // then every byte of this text row forgotten
+        std::vector<std::string> rows;  // then every row that shows text, as "ROW:text"
+    };
+    const auto rowBytes = [](int row) { return static_cast<std::size_t>(row - 1) * 2560; };
+    const std::vector<Case> cases = {
+        {"printedOnly", 5, 0, 0, 0, 0, 5, {}},
+        {"scrolledUpOneRow", 25, 1, 0, 0, 0, 24, {}},
+        {"scrolledPastTheRowForgotten", 25, 1, 0, 0, 0, 25, {"24:  AB"}},
+        {"scrolledOffTheTop", 1, 25, 0, 0, 0, 1, {}},
+        {"halfForgottenThenRest", 7, 0, rowBytes(7) + 16, 8, 0, 7, {}},
+        {"halfForgottenKeepsTheOther", 7, 0, rowBytes(7) + 16, 8, 0, 8, {"7:   B"}},
+        {"wholeRowForgottenThenPrinted", 9, 0, rowBytes(9), 2560, 9, 9, {}},
+        {"forgottenRowPrintedAgain", 9, 0, rowBytes(9), 320, 9, 10, {"9:     CD"}},
+        {"aPixelRowForgetsTheTextRow", 3, 0, rowBytes(3) + 320 * 7, 320, 3, 4, {"3:     CD"}},
+    };
+    for (const Case& c : cases) {
+        console.clearScreen();
+        console.locate(c.printRow, 3);
+        console.print("AB", LineEnd::stay);
+        for (int s = 0; s < c.scrolls; ++s) {
+            console.locate(25, 1);
+            console.print("", LineEnd::newLine);
+        }
+        console.forgetCells(c.firstByte, c.count);
+        if (c.reprintRow != 0) {
+            console.locate(c.reprintRow, 6);
+            console.print("CD", LineEnd::stay);
+        }
+        console.forgetCells(rowBytes(c.forgetRow), 2560);
+        std::vector<std::string> rows;
+        for (int row = 1; row <= 25; ++row) {
+            std::string text = console.rowText(row);
+            text.erase(text.find_last_not_of(' ') + 1);
+            if (!text.empty())
+                rows.push_back(std::to_string(row).append(":").append(text));
+        }
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+}
+
 TEST_F(ConsoleGraphicsTest, ClearScreenClearsVideoAndCells)
 {
     console.print("abc", LineEnd::stay);
