@@ -253,8 +253,8 @@ constexpr BoxPalette<std::size(PackBoxes)> PackPalette = paletteOf(PackBoxes);
 // these on the screen is in front of the wall, so is each column of each box, and a box is one
 // run.
 template <std::size_t N, class OwnColours>
-bool drawBoxesProven(GameState& state, const FigureExtent& extent, const BoxUnits<N>& units,
-    const BoxPalette<N>& palette, float x, float y, float scale, float depth, OwnColours ownColours)
+bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<N>& units, const BoxPalette<N>& palette,
+    float x, float y, float scale, float depth, OwnColours ownColours)
 {
     if (!(std::isfinite(x) && std::isfinite(scale)))
         return false;
@@ -311,29 +311,23 @@ bool drawBoxesProven(GameState& state, const FigureExtent& extent, const BoxUnit
     for (std::size_t c = 0; c < static_cast<std::size_t>(palette.colourCount); ++c)
         colours[c] = slotColours[static_cast<std::size_t>(palette.colourSlots[c])];
     std::array<unsigned char, BoxPalette<N>::SLOTS> bytes;
-    if (coloursPaintOneByte(state, palette.colourCount, colours.data(), bytes.data())) {
-        fillByteRunsProven(state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(),
-            palette.colourOfBox.data(), bytes.data());
-    } else {
-        std::array<int, N> boxColours;
-        for (std::size_t k = 0; k < N; ++k)
-            boxColours[k] = colours[static_cast<std::size_t>(palette.colourOfBox[k])];
-        fillColumnRunsProven(
-            state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(), boxColours.data());
-    }
+    if (!coloursPaintOneByte(state, palette.colourCount, colours.data(), bytes.data()))
+        return false;
+    fillByteRunsFast(state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(),
+        palette.colourOfBox.data(), bytes.data());
     return true;
 }
 
 // An enemy's colours index the colour-word tables when the figure colours do: its own index is
 // below 20 and the fixed colours are in the tables.
-bool drawEnemyProven(GameState& state, int n, float x, float y, float scale, float depth)
+bool drawEnemyFast(GameState& state, int n, float x, float y, float scale, float depth)
 {
     for (const int16_t colour : state.FigureColours) {
         if (colour < 0 || colour > 255)
             return false;
     }
     // The slots as enemyBoxColour reads them.
-    return drawBoxesProven(state, EnemyExtent, EnemyUnits, EnemyPalette, x, y, scale, depth, [&](int* slots) {
+    return drawBoxesFast(state, EnemyExtent, EnemyUnits, EnemyPalette, x, y, scale, depth, [&](int* slots) {
         std::copy(state.FigureColours.begin(), state.FigureColours.end(), slots);
         slots[OWN_SLOT] = n;
         slots[SKIN_SLOT] = n == GameState::ROBOT ? 7 : state.FigureColours[1];
@@ -396,74 +390,42 @@ void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t
 {
     const int centre = centreColumn;
     const int ballRadius = radius;
-    const int firstColumn = centre - ballRadius + 1;
-    const int lastColumn = centre + ballRadius - 1;
-    const int visibleEnds = visibleBallEnds(state, firstColumn, lastColumn, depth);
-    if (visibleEnds == 0)
-        return;
-
     // A column's half height is 0.8 r times a root in [0, 1] (|dx| < r, and each rounded step
     // keeps the quotient within [0, 1]), so it lies between 0 and that at the centre, round(0.8 r),
     // within 16 bits for any 16-bit radius. When the centre row plus and minus that fits in 16
-    // bits and the colour indexes the tables, no statement of the ball can fail (a painted column
-    // is on the screen), and each word is painted once with both of its pixels.
+    // bits and the colour indexes the tables, no statement of the ball can fail. With both ends
+    // on the screen and in front of the wall every column is painted, and those at the same
+    // distance from the centre have the same half height, which does not grow with the distance;
+    // the radius is then at most 160. Any other ball is drawn column by column.
     const float realRadius = static_cast<float>(ballRadius);
     const int highestHalf = ballRadius >= 1 ? roundProven(0.8f * realRadius) : 0;
-    if (!(colour >= 0 && colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767)) {
+    if (!(visibleBallEnds(state, centre - ballRadius + 1, centre + ballRadius - 1, depth) == 2 && colour >= 0 &&
+            colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767)) {
         drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
         return;
     }
-
-    if (visibleEnds == 2) {
-        // Every column is painted, and those at the same distance from the centre have the same
-        // half height, which does not grow with the distance. Both ends are on the screen, so the
-        // radius is at most 160.
-        // Only the first `radius` entries are read.
-        alignas(16) std::array<int, 160> halfHeights;
+    // Only the first `radius` entries are read.
+    alignas(16) std::array<int, 160> halfHeights;
 #if defined(__SSE2__)
-        // Four columns at a time by ballHalfHeight's own single-precision steps (the square root
-        // and the quotient rounded as the scalar ones are) and roundProven's conversion. The
-        // groups end within the 160 entries; a lane past the last column takes the last column's
-        // distance, so that every lane works on a column of the ball.
-        const __m128 height = _mm_set1_ps(0.8f * realRadius), square = _mm_set1_ps(realRadius * realRadius);
-        const __m128 one = _mm_set1_ps(1.0f), lastDistance = _mm_set1_ps(static_cast<float>(ballRadius - 1));
-        __m128 distance = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-        for (int k = 0; k < ballRadius; k += 4) {
-            const __m128 dx = _mm_min_ps(distance, lastDistance);
-            const __m128 root = _mm_sqrt_ps(_mm_sub_ps(one, _mm_div_ps(_mm_mul_ps(dx, dx), square)));
-            _mm_store_si128(
-                reinterpret_cast<__m128i*>(halfHeights.data() + k), _mm_cvtps_epi32(_mm_mul_ps(height, root)));
-            distance = _mm_add_ps(distance, _mm_set1_ps(4.0f));
-        }
+    // Four columns at a time by ballHalfHeight's own single-precision steps (the square root and
+    // the quotient rounded as the scalar ones are) and roundProven's conversion. The groups end
+    // within the 160 entries; a lane past the last column takes the last column's distance, so
+    // that every lane works on a column of the ball.
+    const __m128 height = _mm_set1_ps(0.8f * realRadius), square = _mm_set1_ps(realRadius * realRadius);
+    const __m128 one = _mm_set1_ps(1.0f), lastDistance = _mm_set1_ps(static_cast<float>(ballRadius - 1));
+    __m128 distance = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    for (int k = 0; k < ballRadius; k += 4) {
+        const __m128 dx = _mm_min_ps(distance, lastDistance);
+        const __m128 root = _mm_sqrt_ps(_mm_sub_ps(one, _mm_div_ps(_mm_mul_ps(dx, dx), square)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(halfHeights.data() + k), _mm_cvtps_epi32(_mm_mul_ps(height, root)));
+        distance = _mm_add_ps(distance, _mm_set1_ps(4.0f));
+    }
 #else
-        for (int k = 0; k < ballRadius; ++k)
-            halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(centre, realRadius, centre + k));
+    for (int k = 0; k < ballRadius; ++k)
+        halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(centre, realRadius, centre + k));
 #endif
-        if (fillSymmetricColumnsProven(state, centre, centreRow, halfHeights.data(), ballRadius, colour))
-            return;
-    }
-    // A painted column's rows, and the word it lies in.
-    int wordColumn = -1;
-    const auto columnRows = [&](int column, int& top, int& bottom) {
-        if (!ballColumnPainted(state, visibleEnds, column, depth))
-            return;
-        const int halfHeight = roundProven(ballHalfHeight(centre, realRadius, column));
-        top = centreRow - halfHeight;
-        bottom = centreRow + halfHeight;
-        wordColumn = column >> 1;
-    };
-    for (int column = firstColumn; column <= lastColumn;) {
-        // The word of this column and, when this one is its left pixel, of the next; a pixel with
-        // its top below its bottom is not painted.
-        wordColumn = -1;
-        int leftTop = 1, leftBottom = 0, rightTop = 1, rightBottom = 0;
-        if ((column & 1) == 0)
-            columnRows(column++, leftTop, leftBottom);
-        if (column <= lastColumn)
-            columnRows(column++, rightTop, rightBottom);
-        if (wordColumn >= 0)
-            fillPixelPairProven(state, wordColumn, leftTop, leftBottom, rightTop, rightBottom, colour);
-    }
+    if (!fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour))
+        drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
 }
 
 void drawBallChecked(
@@ -507,7 +469,7 @@ void drawEnemy(GameState& state, int n)
     if (!leftVisible && !rightVisible)
         return;
 
-    if (!drawEnemyProven(state, n, x, enemy.screenY, scale, depth))
+    if (!drawEnemyFast(state, n, x, enemy.screenY, scale, depth))
         drawEnemyChecked(state, n);
 }
 
@@ -555,8 +517,8 @@ void drawHealthPack(GameState& state, int n)
     if (pack.present == 0)
         return;
     // The pack's colours are all fixed, and in the tables: it has no slots of its own to fill.
-    if (!drawBoxesProven(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale,
-            pack.distance, [](int*) {}))
+    if (!drawBoxesFast(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale, pack.distance,
+            [](int*) {}))
         drawHealthPackChecked(state, n);
 }
 

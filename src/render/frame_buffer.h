@@ -16,36 +16,24 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
 // fillColumn on each of them in turn, left to right, does; clamps the rows to 8..191 in place.
 void fillColumns(
     GameState& state, int16_t firstColumn, int16_t lastColumn, int16_t& rowTop, int16_t& rowBottom, int16_t colour);
-// fillColumns for a caller that has proven its columns on the screen (0 <= firstColumn and
-// lastColumn <= 319) and its colour in the colour-word tables (0 to 255): the same words, with
-// nothing left that can fail. The rows are clamped to 8..191.
-void fillColumnsProven(GameState& state, int firstColumn, int lastColumn, int rowTop, int rowBottom, int colour);
-// count runs of columns painted one after the other, run k as fillColumnsProven paints
-// firstColumns[k] to lastColumns[k] from rowTops[k] to rowBottoms[k] in colours[k].
-void fillColumnRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
-    const int* rowTops, const int* rowBottoms, const int* colours);
 // Whether every pixel fillColumn paints, under the current spanBothPixels, in each of the count
 // colours (each 0 to 255) takes one byte of the colour's own and leaves the other byte of its
 // word as it is; bytes[k] is set to colour k's byte in any case.
 bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes);
-// fillColumnRunsProven for runs whose colours all paint one byte (coloursPaintOneByte), run k's
-// byte bytes[byteIndices[k]], and whose rows the caller has already held to 8..191: the same
-// words.
-void fillByteRunsProven(GameState& state, int count, const int* firstColumns, const int* lastColumns,
-    const int* rowTops, const int* rowBottoms, const int* byteIndices, const unsigned char* bytes);
-// The two pixels of word column wordColumn (0 to 159): the left one from leftTop to leftBottom,
-// then the right one from rightTop to rightBottom (top > bottom: not painted), leaving the words
-// fillColumn on the left column and then on the right one leaves. The caller has proven the word
-// column and the colour (0 to 255); the rows are clamped to 8..191.
-void fillPixelPairProven(
-    GameState& state, int wordColumn, int leftTop, int leftBottom, int rightTop, int rightBottom, int colour);
+// count runs of columns painted one after the other, run k from firstColumns[k] to lastColumns[k]
+// and from rowTops[k] to rowBottoms[k] (not painted where either pair is reversed) in colours
+// that all paint one byte (coloursPaintOneByte), run k's byte bytes[byteIndices[k]]: the words
+// fillColumns leaves for each run in turn. The caller has proven the columns on the screen and
+// held the rows to 8..191.
+void fillByteRunsFast(GameState& state, int count, const int* firstColumns, const int* lastColumns, const int* rowTops,
+    const int* rowBottoms, const int* byteIndices, const unsigned char* bytes);
 // The columns centreColumn - k and centreColumn + k, for k from 0 to count - 1 (at least one),
 // each from centreRow - halfHeights[k] to centreRow + halfHeights[k], leaving the words fillColumn
 // on each of them leaves, left to right; the half heights (not negative) must not grow with k.
 // The caller has proven every column on the screen, every row in 16 bits and the colour in the
 // tables. Painted row by row where the colour's pixels are one byte, as the tables are built;
 // false, and nothing painted, where they are not. The rows are clamped to 8..191.
-bool fillSymmetricColumnsProven(
+bool fillSymmetricColumnsFast(
     GameState& state, int centreColumn, int centreRow, const int* halfHeights, int count, int colour);
 // Paints the whole words from x1 / 2 to x2 / 2 of row `row`; clamps x1 and x2 to 0..319 in place.
 void fillRow(GameState& state, int16_t& x1, int16_t& x2, int16_t row, int16_t colour);

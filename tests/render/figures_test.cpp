@@ -281,7 +281,7 @@ TEST_F(FiguresTest, BoxesThatCannotBePlacedAreSkippedUnderTheTrap)
 // the proof: the bottom row's rounding at 32767 and just past it, a hidden column inside the
 // figure or at its edge, a wall at exactly the figure's depth, figure colours at the ends of the
 // tables and beyond, a flipped figure, one off either side of the screen, NaN and huge scales.
-TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
+TEST_F(FiguresTest, FastEnemyLeavesTheWordsOfTheCheckedBoxes)
 {
     struct Case {
         const char* what;
@@ -367,7 +367,7 @@ TEST_F(FiguresTest, ProvenEnemyLeavesTheWordsOfTheCheckedBoxes)
 // or both visible over a nearer wall, both pixels, the colour at the end of the tables and past
 // them, the centre row at the edge of the proof and past it, and colours of one byte, painted row
 // by row, up to the widest ball whose ends are both on the screen.
-TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
+TEST_F(FiguresTest, FastBallLeavesTheWordsOfTheCheckedColumns)
 {
     struct Case {
         const char* what;
@@ -419,18 +419,18 @@ TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
         prepareCase(c.wallColumn, c.wallDepth, c.spanBothPixels);
         *reference = s;
 
-        bool provenRaised = false, checkedRaised = false;
+        bool fastRaised = false, checkedRaised = false;
         try {
             drawBall(s, c.centreColumn, c.centreRow, c.radius, c.colour, 3.0f);
         } catch (const RunError&) {
-            provenRaised = true;
+            fastRaised = true;
         }
         try {
             drawBallChecked(*reference, c.centreColumn, c.centreRow, c.radius, c.colour, 3.0f);
         } catch (const RunError&) {
             checkedRaised = true;
         }
-        EXPECT_EQ(provenRaised, checkedRaised);
+        EXPECT_EQ(fastRaised, checkedRaised);
         EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
     }
 
@@ -451,7 +451,7 @@ TEST_F(FiguresTest, ProvenBallLeavesTheWordsOfTheCheckedColumns)
 // A health pack is proven as an enemy is: it must leave every word its checked boxes leave, on
 // both sides of the proof (a hidden column inside, at its edge and just past it, a wall at
 // exactly its depth, off either side, both pixels, a bottom row past 16 bits, NaN).
-TEST_F(FiguresTest, ProvenHealthPackLeavesTheWordsOfTheCheckedBoxes)
+TEST_F(FiguresTest, FastHealthPackLeavesTheWordsOfTheCheckedBoxes)
 {
     struct Case {
         const char* what;

@@ -118,7 +118,7 @@ TEST_F(FrameBufferTest, FillColumnWithAnEmptyRunPaintsNothing)
     }
 }
 
-// A run of columns painted in one go, checked or proven, leaves every word as fillColumn on each
+// A run of columns painted in one go leaves every word as fillColumn on each
 // column in turn does: runs starting and ending on either pixel of a word, one column, the
 // screen's edge columns, the whole screen, odd and even counts of rows, rows to be clamped or
 // empty, both pixels, and a high word with a low byte of its own (which reaches the left pixel of
@@ -194,65 +194,6 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
             EXPECT_EQ(top, expectedTop);
             EXPECT_EQ(bottom, expectedBottom);
         }
-
-        start(run);
-        fillColumnsProven(*state, run.first, run.last, run.top, run.bottom, 200);
-        const std::vector<uint16_t> proven(state->FrameBuffer.begin(), state->FrameBuffer.end());
-        EXPECT_EQ(proven, expected) << "proven, columns " << run.first << ".." << run.last << ", rows " << run.top
-                                    << ".." << run.bottom;
-    }
-}
-
-// The two pixels of a word painted together leave it as fillColumn on the left column and then on
-// the right one does: rows the same, nested, overlapping, touching, apart, one pixel or none,
-// rows to be clamped, the screen's edge words, both pixels, and a high word with a low byte of
-// its own (so painting the right pixel changes the left one's byte too).
-TEST_F(FrameBufferTest, PixelPairLeavesTheWordsOfItsTwoColumns)
-{
-    struct Case {
-        int word, leftTop, leftBottom, rightTop, rightBottom;
-        int16_t spanBothPixels;
-        int16_t highWord;  // of colour 200
-    };
-    const Case cases[] = {
-        {50, 90, 110, 90, 110, 0, 0x4800},
-        {50, 90, 110, 92, 108, 0, 0x4800},
-        {50, 92, 108, 90, 110, 0, 0x0C81},
-        {50, 90, 100, 95, 111, 0, 0x0C81},
-        {50, 95, 111, 90, 100, 0, 0x4800},
-        {50, 90, 100, 101, 110, 0, 0x0C81},
-        {50, 101, 110, 90, 100, 0, 0x0C81},
-        {50, 90, 95, 100, 105, 0, 0x0C81},
-        {50, 90, 110, 1, 0, 0, 0x0C81},
-        {50, 1, 0, 90, 110, 0, 0x0C81},
-        {50, 1, 0, 1, 0, 0, 0x0C81},
-        {50, 100, 100, 100, 100, 0, 0x0C81},
-        {0, -50, 300, 3, 250, 0, 0x0C81},
-        {159, 0, 9, 190, 400, 0, 0x4800},
-        {159, 195, 300, 0, 7, 0, 0x4800},
-        {80, 90, 110, 92, 108, 1, 0x4800},
-        {80, 90, 95, 100, 105, 1, 0x0C81},
-        {80, 1, 0, 100, 105, 1, 0x4800},
-    };
-    const auto start = [&](const Case& run) {
-        startCase(run.spanBothPixels);
-        state->ColourHighWord[200] = run.highWord;
-    };
-    for (const Case& run : cases) {
-        start(run);
-        int16_t top = toInt16(run.leftTop), bottom = toInt16(run.leftBottom);
-        fillColumn(*state, toInt16(2 * run.word), top, bottom, 200);
-        top = toInt16(run.rightTop);
-        bottom = toInt16(run.rightBottom);
-        fillColumn(*state, toInt16(2 * run.word + 1), top, bottom, 200);
-        const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
-
-        start(run);
-        fillPixelPairProven(*state, run.word, run.leftTop, run.leftBottom, run.rightTop, run.rightBottom, 200);
-        const std::vector<uint16_t> painted(state->FrameBuffer.begin(), state->FrameBuffer.end());
-        EXPECT_EQ(painted, expected) << "word " << run.word << ", rows " << run.leftTop << ".." << run.leftBottom
-                                     << " and " << run.rightTop << ".." << run.rightBottom << ", both pixels "
-                                     << run.spanBothPixels;
     }
 }
 
@@ -305,7 +246,7 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
         const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
 
         startCase(shape.spanBothPixels);
-        EXPECT_TRUE(fillSymmetricColumnsProven(
+        EXPECT_TRUE(fillSymmetricColumnsFast(
             *state, shape.centreColumn, shape.centreRow, shape.halfHeights.data(), count, 200));
         const std::vector<uint16_t> painted(state->FrameBuffer.begin(), state->FrameBuffer.end());
         EXPECT_EQ(painted, expected) << "centre " << shape.centreColumn << ", " << shape.centreRow << ", " << count
@@ -315,12 +256,12 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
     startCase(cases[3].spanBothPixels);
     state->ColourHighWord[200] = static_cast<int16_t>(0x4800);
     const std::vector<uint16_t> before(state->FrameBuffer.begin(), state->FrameBuffer.end());
-    EXPECT_FALSE(fillSymmetricColumnsProven(*state, 101, 100, cases[3].halfHeights.data(), 6, 200));
+    EXPECT_FALSE(fillSymmetricColumnsFast(*state, 101, 100, cases[3].halfHeights.data(), 6, 200));
     EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), before);
 }
 
-// Runs in colours of one byte, painted as rectangles of bytes, leave the words fillColumnRunsProven
-// leaves: every width up to 45 from either pixel of a word, the screen's edge columns, rows held
+// Runs in colours of one byte, painted as rectangles of bytes, leave the words fillColumns leaves
+// for each run in turn: every width up to 45 from either pixel of a word, the screen's edge columns, rows held
 // at either end (by the caller, for the runs of bytes), empty runs, both pixels, and runs sharing
 // a colour.
 TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
@@ -355,12 +296,12 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
     unsigned char bytes[3];
     const int count = static_cast<int>(firsts.size());
     for (const int16_t both : {0, 1}) {
-        std::vector<int> runColours;
-        for (const int index : indices)
-            runColours.push_back(colours[index]);
         startCase(both);
-        fillColumnRunsProven(
-            *state, count, firsts.data(), lasts.data(), tops.data(), bottoms.data(), runColours.data());
+        for (int k = 0; k < count; ++k) {
+            const auto at = static_cast<std::size_t>(k);
+            int16_t top = toInt16(tops[at]), bottom = toInt16(bottoms[at]);
+            fillColumns(*state, toInt16(firsts[at]), toInt16(lasts[at]), top, bottom, toInt16(colours[indices[at]]));
+        }
         const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
 
         startCase(both);
@@ -370,7 +311,7 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
             heldTops.push_back(std::max(tops[static_cast<std::size_t>(k)], 8));
             heldBottoms.push_back(std::min(bottoms[static_cast<std::size_t>(k)], 191));
         }
-        fillByteRunsProven(
+        fillByteRunsFast(
             *state, count, firsts.data(), lasts.data(), heldTops.data(), heldBottoms.data(), indices.data(), bytes);
         EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), expected)
             << "both pixels " << both;
