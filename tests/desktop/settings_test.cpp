@@ -14,6 +14,8 @@
 namespace bf {
 namespace {
 
+using namespace std::literals;
+
 std::vector<std::string> linesOfText(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -31,7 +33,7 @@ bool hasLine(const std::string& text, const std::string& line)
 
 struct SettingsCase {
     const char* name;
-    const char* file;
+    std::string_view file;
     const char* problem;               // the one line it gives, "" for none
     std::vector<const char*> inForce;  // lines of settingsText after reading it
     std::vector<const char*> notInForce;
@@ -117,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, SettingsLineTest,
             "home/b.conf:1: no game key 'key.jump': the game's keys are up, down, left, right, strafe, fire, "
             "gun-1, gun-2, cheat, give-up",
             {}, {}},
+        SettingsCase{"ANulInAKeysName", "key.up = W\0x\n"sv,
+            "home/b.conf:1: key.up: no key 'W\\x00x' (SDL's names: W, Left Shift, Keypad 8, ...)", {"key.up = W"}, {}},
+        SettingsCase{"ANulInAButtonsName", "button.fire = a\0\n"sv,
+            "home/b.conf:1: button.fire: no button 'a\\x00' (SDL's names: a, b, x, y, dpup, start, ...)",
+            {"button.fire = a"}, {}},
         SettingsCase{
             "AButtonBound", "button.fire = rightshoulder\n", "", {"button.fire = rightshoulder"}, {"button.fire = a"}},
         SettingsCase{"ADefaultButtonTaken", "button.cheat = a\n", "", {"button.cheat = a", "button.fire ="},

@@ -27,6 +27,9 @@ KeyBindings plainBindings()
 
 std::optional<SDL_Scancode> keyByName(std::string_view name)
 {
+    // SDL reads the name as a C string: "W" and a NUL more would be W.
+    if (name.find('\0') != std::string_view::npos)
+        return std::nullopt;
     const SDL_Scancode key = SDL_GetScancodeFromName(std::string(name).c_str());
     if (key <= SDL_SCANCODE_UNKNOWN || key >= SDL_NUM_SCANCODES)
         return std::nullopt;
@@ -37,6 +40,8 @@ std::string keyName(SDL_Scancode key) { return SDL_GetScancodeName(key); }
 
 std::optional<SDL_GameControllerButton> buttonByName(std::string_view name)
 {
+    if (name.find('\0') != std::string_view::npos)
+        return std::nullopt;
     const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(std::string(name).c_str());
     if (button <= SDL_CONTROLLER_BUTTON_INVALID || button >= SDL_CONTROLLER_BUTTON_MAX)
         return std::nullopt;
