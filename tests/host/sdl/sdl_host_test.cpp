@@ -3,6 +3,7 @@
 // plugged in, the window closed.
 #include "host/sdl/sdl_host.h"
 
+#include "core/game_keys.h"
 #include "machine/console.h"
 
 #include <SDL.h>
@@ -205,6 +206,62 @@ TEST_F(SdlHostTest, AControllerPluggedInWhilePlayingPlaysAsKeys)
     SDL_JoystickDetachVirtual(device);
     showGraphics(*host);
     EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0xCB}));
+}
+
+// Keys and buttons bound: W is Up to the game, the right shoulder fires and A does nothing; F9
+// and F10 move the volume by ten from where the settings put it, within 0 to 100, and are never
+// the game's.
+TEST_F(SdlHostTest, BoundKeysAndButtonsReachTheGameAsTheirGameKeys)
+{
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    SdlHostSettings settings;
+    settings.mute = true;
+    settings.volume = 90;
+    settings.bindings.keys[SDL_SCANCODE_W] = GREY_KEY_UP;
+    settings.bindings.buttons[SDL_CONTROLLER_BUTTON_RIGHTSHOULDER] = KEY_CTRL;
+    settings.bindings.buttons[SDL_CONTROLLER_BUTTON_A] = 0;
+    std::string whyNot;
+    auto host = SdlHost::create(settings, whyNot);
+    ASSERT_TRUE(host) << whyNot;
+    showGraphics(*host);
+
+    pushKey(SDL_SCANCODE_W, true);
+    pushKey(SDL_SCANCODE_W, false);
+    for (SDL_Scancode key : {SDL_SCANCODE_F10, SDL_SCANCODE_F10, SDL_SCANCODE_F9}) {
+        pushKey(key, true);
+        pushKey(key, false);
+    }
+    showGraphics(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0x48, 0xE0, 0xC8}));
+    EXPECT_EQ(host->volume(), 90);
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    showGraphics(*host);
+    for (SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER}) {
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        showGraphics(*host);
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+        showGraphics(*host);
+    }
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x1D, 0x9D}));
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+
+    for (int press = 0; press < 12; ++press) {
+        pushKey(SDL_SCANCODE_F9, true);
+        pushKey(SDL_SCANCODE_F9, false);
+    }
+    showGraphics(*host);
+    EXPECT_EQ(host->volume(), 0);
+    EXPECT_EQ(keyBytes(*host), std::vector<uint8_t>{});
 }
 
 }  // namespace
