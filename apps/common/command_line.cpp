@@ -38,7 +38,7 @@ std::optional<std::vector<GivenOption>> parseCommandLine(
 std::string usageText(std::string_view program, std::string_view purpose, std::span<const OptionSpec> specs)
 {
     constexpr std::size_t HELP_COLUMN = 24;
-    std::string text = "usage: " + std::string(program) + " [options]\n" + std::string(purpose) + "\n";
+    std::string text = "Usage: " + std::string(program) + " [options]\n" + std::string(purpose) + "\n";
     for (const OptionSpec& spec : specs) {
         if (spec.help.empty())
             continue;  // a second name of an option already listed

@@ -28,7 +28,8 @@ struct GivenOption {
 std::optional<std::vector<GivenOption>> parseCommandLine(
     const std::vector<std::string>& arguments, std::span<const OptionSpec> specs, std::string& error);
 
-// "usage: PROGRAM [options]", what the program does, and a line for each option.
+// "Usage: PROGRAM [options]", what the program does, and a line for each option: the form
+// help2man makes the manual pages from.
 std::string usageText(std::string_view program, std::string_view purpose, std::span<const OptionSpec> specs);
 
 // Whole numbers and seconds as the options write them, with no blank before or after; false for

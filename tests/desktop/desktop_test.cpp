@@ -39,8 +39,8 @@ struct DesktopCommandLine {
 TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
 {
     const DesktopCommandLine cases[] = {
-        {"--help", 0, "usage: brimfrost [options]\n", ""},
-        {"-h", 0, "usage: brimfrost [options]\n", ""},
+        {"--help", 0, "Usage: brimfrost [options]\n", ""},
+        {"-h", 0, "Usage: brimfrost [options]\n", ""},
         {"--version", 0, "brimfrost ", ""},
         {"--frames 10", 2, "", "brimfrost: unknown option '--frames' (--help lists the options)\n"},
         {"--shot end:x.txt", 2, "", "brimfrost: --shot needs a FILE ending in .png, not 'x.txt'\n"},

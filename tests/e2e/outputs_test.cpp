@@ -118,6 +118,33 @@ TEST_F(OutputsTest, AnOutputOfAFrameNeverReachedIsReportedAtExit)
     EXPECT_EQ(names(), std::set<std::string>{"last.png"});
 }
 
+// The icon at every size the package installs, each pixel the texel it falls on; a size outside
+// 16 to 1024 is refused.
+TEST_F(OutputsTest, TheIconIsDrawnAtEverySizeThePackageInstalls)
+{
+    if (!fs::exists(programBeside("brimfrost-icon")))
+        GTEST_SKIP() << "the desktop programs are not built";
+    const auto header = [](const std::string& png, std::size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+            uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    for (const int size : {32, 48, 64, 128, 256}) {
+        const std::string file = "icon" + std::to_string(size) + ".png";
+        ASSERT_EQ(runProgram("brimfrost-icon", file + " " + std::to_string(size)).exitCode, 0) << size;
+        const std::string png = readFile(file);
+        ASSERT_GE(png.size(), 24u) << size;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << size;
+        EXPECT_EQ(header(png, 16), uint32_t(size)) << size;
+        EXPECT_EQ(header(png, 20), uint32_t(size)) << size;
+    }
+    for (const char* size : {"15", "1025", "x"}) {
+        const RunResult result = runProgram("brimfrost-icon", std::string("no.png ").append(size));
+        EXPECT_EQ(result.exitCode, 2) << size;
+        EXPECT_EQ(result.err, "usage: brimfrost-icon FILE.png SIZE (16 to 1024)\n") << size;
+        EXPECT_FALSE(fs::exists(path("no.png"))) << size;
+    }
+}
+
 // The desktop's programs where the build made them: the icon through the same writer, and the
 // window program's standard output checked as the runner's is.
 TEST_F(OutputsTest, TheIconAndTheDesktopProgramFailAsTheRunnerDoes)
