@@ -32,6 +32,7 @@ public:
         state_(std::make_unique<bf::GameState>()),
         outputs_("brimfrost-run", options.outputs)
     {
+        state_->viewProof.fastPaths = !options.checkedRender;
     }
 
     int play()

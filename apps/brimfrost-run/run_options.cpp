@@ -14,7 +14,7 @@ namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
 
-constexpr std::array<OptionSpec, 11> RUN_OPTIONS = {{
+constexpr std::array<OptionSpec, 12> RUN_OPTIONS = {{
     {"--frames", "N",
         "run at most N frames (default 1, or every frame of a replay); the run also stops when the game ends"},
     {"--clock", "S", "virtual clock at program start, seconds since midnight (default 36000)"},
@@ -32,6 +32,9 @@ constexpr std::array<OptionSpec, 11> RUN_OPTIONS = {{
         "a regular file of at most 64 MiB; a game that ends otherwise than recorded fails the run"},
     {"--record", "FILE", "record the run, as brimfrost --record does"},
     {"--timing", "", "at exit, one line: frames, seconds, frames a second, time a frame, times real time"},
+    {"--checked-render", "",
+        "draw every view by the renderer's checked form alone, which the fast paths are held to:\n"
+        "the same pictures, slower"},
     {"--version", "", "the version, and exit"},
     {"--help", "", "this text"},
 }};
@@ -109,6 +112,8 @@ bool takeRunOption(const GivenOption& option, RunOptions& options, std::string& 
         options.recordFile = value;
     } else if (option.name == "--timing") {
         options.timing = true;
+    } else if (option.name == "--checked-render") {
+        options.checkedRender = true;
     } else {
         options.titleTextFile = value;
     }

@@ -27,6 +27,7 @@ struct RunOptions {
     std::shared_ptr<const Recording> replay;  // read when the options are
     std::optional<std::string> recordFile;
     bool timing = false;
+    bool checkedRender = false;
     bool help = false;
     bool version = false;
 };

@@ -78,6 +78,8 @@ void hitEnemies(GameState& state, int i)
             enemy.vx += shot.vx;
             enemy.vy += shot.vy;
         }
+        // The floor under a dead enemy takes a colour, which keeps the renderer's proof of the
+        // floor colours (GameState::viewProof).
         if (enemy.health < 1)
             state.FloorMap(floorToInt16(enemy.x), floorToInt16(enemy.y)) = e == GameState::ROBOT ? 8 : 4;
     }

@@ -4,6 +4,8 @@
 
 #include "core/tables.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -152,6 +154,25 @@ struct GameState {
         Table<int16_t, DRAW_LAST + 1> key;
         Table<int16_t, DRAW_LAST + 1> order;
     } DrawList;
+
+    // What the renderer takes as proven of the tables it reads, made when they are written (the
+    // world's build at start-up, an ice block shot out) and kept while every value written since
+    // keeps it (the live map's marks and a dead enemy's floor are colours), so that no frame scans
+    // the tables; and whether it takes its fast paths at all. It follows from the tables and the
+    // program's options: no state file holds it (visitUnsavedFields).
+    struct ViewProof {
+        bool fastPaths = true;  // false: every view drawn in its checked form
+        // Every FloorMap and CeilingMap value is a colour, 0 to 255.
+        bool surfaceColours = false;
+        // No WorldMap cell is negative and every border cell is a wall.
+        bool mapWalled = false;
+        // Every ColourHighWord entry plus any colour fits in 16 bits.
+        bool texelPairsFit = false;
+        // Texture column (t, u), element t * 64 + u: all 64 texels are colours.
+        std::array<bool, std::size_t{TEXTURE_LAST + 1} * 64> texelColumns{};
+
+        bool operator==(const ViewProof&) const = default;
+    } viewProof;
 
     // FrameBuffer word (c, r).
     uint16_t& frameWord(int c, int r) { return FrameBuffer[r * 160 + c]; }

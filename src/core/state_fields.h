@@ -3,7 +3,8 @@
 // to GameState (or to a record) and not listed here fails it.
 //
 // visitFields(s, visit) calls visit(name, field) for each field in declaration order, or
-// visit(name, field, shape) where the field is to be read in a shape of its own.
+// visit(name, field, shape) where the field is to be read in a shape of its own;
+// visitUnsavedFields(s, visit) each field of GameState that no state file holds.
 #pragma once
 
 #include "core/game_state.h"
@@ -179,6 +180,14 @@ void visitFields(State& s, Visit&& visit)
     visit("PlayerShot", s.PlayerShot);
     visit("HealthPack", s.HealthPack);
     visit("DrawList", s.DrawList);
+}
+
+// The fields of GameState that no state file holds, as visitFields lists the others: what follows
+// from the tables and the program's options rather than from play.
+template <StateOf<GameState> S, class Visit>
+void visitUnsavedFields(S& s, Visit&& visit)
+{
+    visit("viewProof", s.viewProof);
 }
 
 }  // namespace bf

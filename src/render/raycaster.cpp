@@ -38,18 +38,6 @@ const int16_t* texelColumn(const GameState& state, int texture, int column)
     return &state.TextureBank(texture, column, 0);
 }
 
-// What one call proves once about the tables it reads, for every column's plain loops.
-struct TableProof {
-    // Every FloorMap and CeilingMap value is a colour: no floor or ceiling row can fail on one.
-    bool surfaceColours = true;
-    // No WorldMap cell is negative and every border cell is a wall: see castRay.
-    bool mapWalled = true;
-    // Every ColourHighWord entry plus any colour fits in 16 bits: no texel pair can overflow.
-    bool texelPairsFit = true;
-    // Per texture column: 0 not yet looked at, 1 all 64 texels are colours, 2 not.
-    std::array<int8_t, static_cast<std::size_t>(TEXTURES) * TEXELS> texelColumns{};
-};
-
 // The bits set in any of values[0 .. count), as 16 bits, count a multiple of 8: eight values at a
 // time.
 int bitsOfAny(const int16_t* values, int count)
@@ -82,39 +70,11 @@ bool rayAnglesInRange(const GameState& state, int16_t viewAngle)
 constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
 static_assert(MAP_CELLS % 8 == 0 && TEXELS % 8 == 0);
 
-TableProof proveTables(const GameState& state)
+// Whether the 64 texels of texture column (texture, column) are proven colours.
+bool texelColumnProven(const GameState::ViewProof& proof, int texture, int column)
 {
-    TableProof proof;
-    proof.surfaceColours =
-        ((bitsOfAny(mapCells(state.FloorMap), MAP_CELLS) | bitsOfAny(mapCells(state.CeilingMap), MAP_CELLS)) & ~0xFF) ==
-        0;
-    bool walled = (bitsOfAny(mapCells(state.WorldMap), MAP_CELLS) & 0x8000) == 0;
-    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
-        walled = walled && state.WorldMap(x, 0) != 0 && state.WorldMap(x, GameState::MAP_ROWS - 1) != 0;
-    for (int y = 0; y < GameState::MAP_ROWS; ++y)
-        walled = walled && state.WorldMap(0, y) != 0 && state.WorldMap(GameState::MAP_COLUMNS - 1, y) != 0;
-    proof.mapWalled = walled;
-    for (const int16_t highWord : state.ColourHighWord)
-        if (highWord > INT16_MAX - 255)
-            proof.texelPairsFit = false;
-    return proof;
-}
-
-// Looks at the 64 texels of a texture column once a call: 1 all are colours, 2 not.
-[[gnu::noinline]] int8_t proveTexelColumn(const GameState& state, int texture, int column)
-{
-    return (bitsOfAny(texelColumn(state, texture, column), TEXELS) & ~0xFF) == 0 ? 1 : 2;
-}
-
-// Whether the 64 texels of texture column (texture, column) are all colours.
-inline bool texelColumnProven(const GameState& state, TableProof& proof, int texture, int column)
-{
-    if (texture < 0 || texture >= TEXTURES || column < 0 || column >= TEXELS)
-        return false;
-    int8_t& known = proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)];
-    if (known == 0)
-        known = proveTexelColumn(state, texture, column);
-    return known == 1;
+    return texture >= 0 && texture < TEXTURES && column >= 0 && column < TEXELS &&
+        proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)];
 }
 
 // From 2^23 on every single is a whole number: below it, textureColumnAt cannot fail.
@@ -998,16 +958,16 @@ private:
 
 // The view's 320 columns from left to right, a ray cast for each pair: depths, floor, ceiling and
 // walls, the plain-colour walls into `plainWalls` for the caller to paint.
-void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, FloorDrawing drawing,
+void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, bool fast,
     PlainWalls& plainWalls, FloorRows& floorRows, ViewPaths& taken)
 {
-    TableProof proof = proveTables(state);
+    const GameState::ViewProof& proof = state.viewProof;
     // The eye's cell inside the map's border, for castRay's proof.
-    const bool eyeInside = proof.mapWalled && eye.fixedX >= 256 && eye.fixedY >= 256 &&
+    const bool eyeInside = fast && proof.mapWalled && eye.fixedX >= 256 && eye.fixedY >= 256 &&
         eye.fixedX / 256 < GameState::MAP_COLUMNS - 1 && eye.fixedY / 256 < GameState::MAP_ROWS - 1;
     // Every surface colour a colour: no floor or ceiling row of a column whose cells are in the map
     // can fail.
-    const bool floorsAlongRows = drawing == FloorDrawing::Fast && proof.surfaceColours;
+    const bool floorsAlongRows = fast && proof.surfaceColours;
 
     // Carried from column to column: a statement abandoned by the error trap leaves its
     // variable as the previous column (or row) set it.
@@ -1018,7 +978,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
     int16_t previousTextureColumn = 0;
     FloorCell floorCell;
 
-    const bool anglesInRange = rayAnglesInRange(state, viewAngle);
+    const bool anglesInRange = fast && rayAnglesInRange(state, viewAngle);
     // One entry of each a column: i runs over the entries.
     const int16_t* columnAngles = state.ColumnAngle.data();
     float* depths = state.DepthBuffer.data();
@@ -1055,7 +1015,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
         const float along = yFace ? depth * cosine + eye.x : depth * sine + eye.y;
         const bool flipped = yFace ? hit.backwardY == 0 : hit.backwardX == 1;
         // From 0 to below 2^23 the column cannot fail: no trap is needed.
-        if (along >= 0.0f && along < WHOLE_SINGLES)
+        if (fast && along >= 0.0f && along < WHOLE_SINGLES)
             textureColumn = provenTextureColumn(along, flipped);
         else
             textureColumn = guardedValue(state, textureColumn, [&] { return textureColumnAt(along, flipped); });
@@ -1067,9 +1027,9 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
             halfHeight = guardedValue(state, halfHeight, [&] { return roundToInt16(factor / depth); });
             const int16_t cell = hit.cell;
             const bool textured = cell <= GameState::TEXTURE_LAST;
-            const bool fastTexture = textured && proof.texelPairsFit &&
-                texelColumnProven(state, proof, cell, textureColumn) &&
-                texelColumnProven(state, proof, cell, previousTextureColumn) &&
+            const bool fastTexture = fast && textured && proof.texelPairsFit &&
+                texelColumnProven(proof, cell, textureColumn) &&
+                texelColumnProven(proof, cell, previousTextureColumn) &&
                 (halfHeight <= 31 || nearTextureFits(halfHeight));
             // Only a near textured wall paints below its bottom row, 99 + halfHeight: its last texel
             // row's run. Drawn fast it always gets there, and the floor leaves those rows to it;
@@ -1092,8 +1052,10 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = std::max(100 - halfHeight, VIEW_TOP);
                 const int last = std::min(halfHeight + 99, VIEW_BOTTOM);
-                if (first <= last)
+                if (fast && first <= last)
                     plainWalls.add(wordColumn, first, last, word);
+                for (int row = first; !fast && row <= last; ++row)
+                    state.frameWord(wordColumn, row) = word;
             } else if (fastTexture) {
                 const ProvenTexture texture{texelColumn(state, cell, textureColumn),
                     texelColumn(state, cell, previousTextureColumn), state.ColourHighWord.data()};
@@ -1128,8 +1090,29 @@ int16_t textureColumnAt(float along, bool flipped)
     return flipped ? toInt16(63 - column) : column;
 }
 
-ViewPaths renderViewWithFloor(
-    GameState& state, Machine& machine, float x, float y, int16_t viewAngle, FloorDrawing drawing)
+void proveViewTables(GameState& state)
+{
+    GameState::ViewProof& proof = state.viewProof;
+    proof.surfaceColours =
+        ((bitsOfAny(mapCells(state.FloorMap), MAP_CELLS) | bitsOfAny(mapCells(state.CeilingMap), MAP_CELLS)) & ~0xFF) ==
+        0;
+    bool walled = (bitsOfAny(mapCells(state.WorldMap), MAP_CELLS) & 0x8000) == 0;
+    for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
+        walled = walled && state.WorldMap(x, 0) != 0 && state.WorldMap(x, GameState::MAP_ROWS - 1) != 0;
+    for (int y = 0; y < GameState::MAP_ROWS; ++y)
+        walled = walled && state.WorldMap(0, y) != 0 && state.WorldMap(GameState::MAP_COLUMNS - 1, y) != 0;
+    proof.mapWalled = walled;
+    proof.texelPairsFit = true;
+    for (const int16_t highWord : state.ColourHighWord)
+        proof.texelPairsFit = proof.texelPairsFit && highWord <= INT16_MAX - 255;
+    for (int texture = 0; texture < TEXTURES; ++texture)
+        for (int column = 0; column < TEXELS; ++column)
+            proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)] =
+                (bitsOfAny(texelColumn(state, texture, column), TEXELS) & ~0xFF) == 0;
+}
+
+namespace {
+ViewPaths renderViewIn(GameState& state, Machine& machine, float x, float y, int16_t viewAngle, bool fast)
 {
     Eye eye;
     eye.x = x;
@@ -1141,7 +1124,7 @@ ViewPaths renderViewWithFloor(
     FloorRows floorRows(state, eye);
     ViewPaths taken;
     try {
-        drawColumns(state, eye, colourClock, viewAngle, drawing, plainWalls, floorRows, taken);
+        drawColumns(state, eye, colourClock, viewAngle, fast, plainWalls, floorRows, taken);
     } catch (...) {
         // An error the trap does not take leaves the call here: the walls and floors of the
         // columns before it still show, as everything else drawn before it does.
@@ -1153,10 +1136,16 @@ ViewPaths renderViewWithFloor(
     plainWalls.paint();
     return taken;
 }
+}  // namespace
 
-void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
+ViewPaths renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
 {
-    renderViewWithFloor(state, machine, x, y, viewAngle, FloorDrawing::Fast);
+    return renderViewIn(state, machine, x, y, viewAngle, state.viewProof.fastPaths);
+}
+
+ViewPaths renderViewChecked(GameState& state, Machine& machine, float x, float y, int16_t viewAngle)
+{
+    return renderViewIn(state, machine, x, y, viewAngle, false);
 }
 
 }  // namespace bf

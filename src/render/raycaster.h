@@ -9,21 +9,22 @@ namespace bf {
 struct GameState;
 class Machine;
 
-void renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle);
-
-// How the floor and ceiling are drawn: Fast along the rows wherever a column's rows are proven,
-// the rest down each column by the checked loop; Checked every column down the column by the
-// checked loop, the reference that the rows are held to.
-enum class FloorDrawing { Fast, Checked };
-
 // The paths of one call: the word columns whose floor and ceiling went along the rows and down
 // the columns, and the rays walked by the fast and the checked walk.
 enum class ViewPath { FloorAlongRows, FloorDownColumns, RayFast, RayChecked, Count };
 using ViewPaths = PathRecord<ViewPath>;
 
-// renderView, its floor and ceiling drawn as `drawing` says.
-ViewPaths renderViewWithFloor(
-    GameState& state, Machine& machine, float x, float y, int16_t viewAngle, FloorDrawing drawing);
+// The view from (x, y) at viewAngle: fast wherever the call and state.viewProof prove it, the rest
+// in the checked form; all of it checked where state.viewProof.fastPaths is false.
+ViewPaths renderView(GameState& state, Machine& machine, float x, float y, int16_t viewAngle);
+
+// The same view, every statement in the checked form whatever is proven: the reference that the
+// fast paths are held to, in every word of the frame and every depth.
+ViewPaths renderViewChecked(GameState& state, Machine& machine, float x, float y, int16_t viewAngle);
+
+// Proves what state.viewProof holds of the tables as they stand: after they are built, and after
+// any write that may not keep it.
+void proveViewTables(GameState& state);
 
 // The texture column, 0 to 63, that a face shows `along` cells along it, counted the other way
 // where `flipped`. Raises RunError where the column does not fit 16 bits, along no number among

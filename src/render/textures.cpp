@@ -5,6 +5,7 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "machine/machine.h"
+#include "render/raycaster.h"
 #include "world/live_map.h"
 #include "world/world_map.h"
 
@@ -122,6 +123,7 @@ void buildWorld(GameState& state, Machine& machine)
     colourFloor(state);
     colourCeiling(state);
     stampTexts(state, machine);
+    proveViewTables(state);
 }
 
 }  // namespace bf

@@ -7,6 +7,8 @@
 namespace bf {
 namespace {
 
+// Marks are colours, as the open cells' 0 is: writing them keeps the renderer's proof that texture
+// 4's texels are colours (GameState::viewProof).
 constexpr int16_t PLAYER_MARK = 1;
 constexpr int16_t ENEMY_MARK = 4;
 
@@ -45,6 +47,10 @@ void setMapMarks(GameState& state, int enemy)
 void removeIceBlock(GameState& state, int column, int row)
 {
     guarded(state, [&] { state.WorldMap(column, row) = 0; });
+    // An open cell keeps the map's cells not negative, and its texel a colour, but opens the
+    // border where it lies on it: then the renderer may no longer take the map as walled.
+    if (column == 0 || row == 0 || column == GameState::MAP_COLUMNS - 1 || row == GameState::MAP_ROWS - 1)
+        state.viewProof.mapWalled = false;
     guarded(state, [&] { state.TextureBank(MAP_TEXTURE, column + MAP_TEXEL_COLUMN, row + MAP_TEXEL_ROW) = 0; });
 }
 

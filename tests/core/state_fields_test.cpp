@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace bf {
@@ -65,7 +66,9 @@ Listing listed(const Fields& fields)
 template <class Fields>
 void expectEveryFieldListedOnce(const Fields& fields, const char* kind)
 {
-    const Listing listing = listed(fields);
+    Listing listing = listed(fields);
+    if constexpr (std::is_same_v<Fields, GameState>)
+        visitUnsavedFields(fields, listing);
     EXPECT_EQ(listing.count, fieldCount<Fields>()) << kind << ": a field is missing from visitFields, or listed twice";
     EXPECT_EQ(listing.names.size(), listing.count) << kind << ": two fields share a name";
     EXPECT_EQ(listing.addresses.size(), listing.count) << kind << ": a field is listed twice";

@@ -540,6 +540,24 @@ TEST_P(GoldenRecordingTest, RecordsTheSameBytesAnewAndFromItsReplay)
     EXPECT_EQ(readFile("again.rec"), kept);
 }
 
+// Replayed with every view drawn by the renderer's checked form, a golden run plays the same game
+// to the same end: the same recording again, and the same end state and last picture as the fast
+// replay's.
+TEST_P(GoldenRecordingTest, ReplaysTheSameWithTheCheckedRender)
+{
+    const std::string replay = "--replay '" + goldenFile(GetParam().name + ".rec").string() + "'";
+    const RunResult fast = run(replay + " --state end:fast.json --shot end:fast.png --summary");
+    ASSERT_EQ(fast.exitCode, 0) << fast.err;
+    const RunResult checked =
+        run(replay + " --checked-render --record again.rec --state end:checked.json --shot end:checked.png --summary");
+    ASSERT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+    EXPECT_EQ(checked.out, fast.out);
+    EXPECT_EQ(readFile("again.rec"), goldenBytes(GetParam().name + ".rec"));
+    EXPECT_EQ(readFile("checked.json"), readFile("fast.json"));
+    EXPECT_EQ(readFile("checked.png"), readFile("fast.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kept, GoldenRecordingTest, ::testing::ValuesIn(goldenRuns()), CaseName());
 
 TEST_F(RecordingRunTest, TheTimingLineCountsTheFramesPlayed)

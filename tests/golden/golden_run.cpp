@@ -100,8 +100,13 @@ struct StateHasher {
 class GoldenObserver : public FrameObserver {
 public:
     GoldenObserver(const Recording& recording, GameState& state, ReplayHost& replay, const Machine& machine,
-        std::vector<FrameFingerprint>& frames) :
-        recording_(recording), state_(state), replay_(replay), machine_(machine), frames_(frames)
+        std::vector<FrameFingerprint>& frames, const std::function<void(const GameState&)>& afterEachFrame) :
+        recording_(recording),
+        state_(state),
+        replay_(replay),
+        machine_(machine),
+        frames_(frames),
+        afterEachFrame_(afterEachFrame)
     {
     }
 
@@ -113,6 +118,8 @@ public:
         visitFields(state_, hasher);
         const std::span<const uint8_t> screen = machine_.videoMemory();
         frames_.push_back({frame, crcOf(0, screen.data(), screen.size()), hasher.crc});
+        if (afterEachFrame_)
+            afterEachFrame_(state_);
     }
 
 private:
@@ -121,18 +128,19 @@ private:
     ReplayHost& replay_;
     const Machine& machine_;
     std::vector<FrameFingerprint>& frames_;
+    const std::function<void(const GameState&)>& afterEachFrame_;
 };
 
 }  // namespace
 
-GoldenResult replayGolden(const Recording& recording)
+GoldenResult replayGolden(const Recording& recording, const std::function<void(const GameState&)>& afterEachFrame)
 {
     GoldenResult result;
     HeadlessHost headless;
     ReplayHost replay(recording, headless);
     Machine machine(replay);
     auto state = std::make_unique<GameState>();
-    GoldenObserver observer(recording, *state, replay, machine, result.frames);
+    GoldenObserver observer(recording, *state, replay, machine, result.frames, afterEachFrame);
     try {
         // The game must also have ended where the recorded one did.
         result.stopped = replay.endDifference(runGame(*state, machine, observer).ended);

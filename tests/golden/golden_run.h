@@ -9,9 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace bf {
+struct GameState;
+}
 
 namespace bf::golden {
 
@@ -29,8 +34,10 @@ struct GoldenResult {
     std::string stopped;              // why the replay stopped early or ended otherwise; empty when it played through
 };
 
-// Replays the recording on the headless host, start-up to its end, fingerprinting every frame.
-GoldenResult replayGolden(const Recording& recording);
+// Replays the recording on the headless host, start-up to its end, fingerprinting every frame;
+// afterEachFrame, where given, sees the state after each frame's fingerprint is taken.
+GoldenResult replayGolden(
+    const Recording& recording, const std::function<void(const GameState&)>& afterEachFrame = nullptr);
 
 // The end state as kept: every scalar field as it is, and each table (a field holding more than
 // eight numbers: the frame buffer, the maps, the record tables, ...) as "crc32:1a2b3c4d", the CRC-32

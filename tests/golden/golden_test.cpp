@@ -1,14 +1,22 @@
 // Replays every golden run kept in tests/golden and compares each frame's fingerprint and the end
-// state with what was kept beside it (scripts/update-golden writes them anew), and tries the end
-// state's reduction to scalars and CRCs and the message that names the fields a change moved.
+// state with what was kept beside it (scripts/update-golden writes them anew), draws each frame's
+// view again in the fast and the checked form, and tries the end state's reduction to scalars and
+// CRCs and the message that names the fields a change moved.
 #include "golden_run.h"
+
+#include "core/game_state.h"
+#include "host/headless/headless_host.h"
+#include "machine/machine.h"
+#include "render/raycaster.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -63,6 +71,61 @@ TEST_P(GoldenRun, ReplaysFrameForFrameAsKept)
     const std::string differences = endStateDifferences(keptEnd, keptEndState(result.endState));
     EXPECT_TRUE(differences.empty()) << GetParam() << ": the end state differs from " << base.string() << ".end.json:\n"
                                      << differences;
+}
+
+// Every frame of the run drawn again from its own view and tables, on copies of the state, by the
+// fast renderView and by the checked one: every word and depth the same, or both raising, with the
+// checked call taking no fast path and the fast one taking fast rays wherever the eye allows; and
+// the proof of the tables the game kept through its writes the one that proving them anew gives.
+TEST_P(GoldenRun, EveryViewDrawsTheSameFastAndChecked)
+{
+    Recording recording;
+    std::string problem;
+    ASSERT_TRUE(readRecording((std::filesystem::path(GOLDEN_DIR) / GetParam()).string() + ".rec", recording, problem))
+        << problem;
+    HeadlessHost host;
+    Machine machine(host);
+    auto fast = std::make_unique<GameState>();
+    auto checked = std::make_unique<GameState>();
+    int frames = 0;
+    int fastRays = 0;
+    int differing = 0;
+    const auto draw = [&](GameState& state, bool checkedForm, ViewPaths& paths) {
+        try {
+            paths = checkedForm ? renderViewChecked(state, machine, state.viewX, state.viewY, state.viewAngle)
+                                : renderView(state, machine, state.viewX, state.viewY, state.viewAngle);
+            return true;
+        } catch (const RunError&) {
+            return false;
+        }
+    };
+    const GoldenResult result = replayGolden(recording, [&](const GameState& played) {
+        ++frames;
+        *fast = played;
+        *checked = played;
+        proveViewTables(*checked);
+        EXPECT_TRUE(checked->viewProof == played.viewProof) << "frame " << frames << ": the kept proof differs";
+        ViewPaths fastPaths;
+        ViewPaths checkedPaths;
+        const bool fastDrawn = draw(*fast, false, fastPaths);
+        const bool checkedDrawn = draw(*checked, true, checkedPaths);
+        EXPECT_EQ(fastDrawn, checkedDrawn) << "frame " << frames;
+        if (fastDrawn && checkedDrawn) {
+            EXPECT_EQ(checkedPaths.count(ViewPath::RayChecked), 160) << "frame " << frames;
+            EXPECT_FALSE(checkedPaths.took(ViewPath::RayFast) || checkedPaths.took(ViewPath::FloorAlongRows))
+                << "frame " << frames;
+            EXPECT_EQ(fastPaths.count(ViewPath::RayFast) + fastPaths.count(ViewPath::RayChecked), 160);
+            fastRays += fastPaths.count(ViewPath::RayFast);
+        }
+        const bool same =
+            std::equal(fast->FrameBuffer.begin(), fast->FrameBuffer.end(), checked->FrameBuffer.begin()) &&
+            std::equal(fast->DepthBuffer.begin(), fast->DepthBuffer.end(), checked->DepthBuffer.begin());
+        if (!same && differing++ == 0)
+            ADD_FAILURE() << GetParam() << ": frame " << frames << " is drawn otherwise fast than checked";
+    });
+    EXPECT_TRUE(result.stopped.empty()) << result.stopped;
+    EXPECT_EQ(differing, 0) << "frames drawn otherwise, of " << frames;
+    EXPECT_GT(fastRays, 150 * frames) << "fast rays over " << frames << " frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, GoldenRun, ::testing::ValuesIn(goldenNames()),

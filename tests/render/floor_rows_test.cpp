@@ -57,11 +57,15 @@ protected:
                     state->TextureBank(t, u, v) = static_cast<int16_t>((v + 64 * (u % 4) + 17 * t) % 256);
     }
 
-    Drawn render(const View& view, FloorDrawing drawing)
+    // The view drawn fast where proven (the tables proven as the test has written them), or
+    // every statement checked.
+    Drawn render(const View& view, bool checked = false)
     {
         state->FrameBuffer.fill(UNTOUCHED);
+        proveViewTables(*state);
         Drawn drawn;
-        drawn.paths = renderViewWithFloor(*state, machine, view.x, view.y, view.angle, drawing);
+        drawn.paths = checked ? renderViewChecked(*state, machine, view.x, view.y, view.angle)
+                              : renderView(*state, machine, view.x, view.y, view.angle);
         drawn.frame.assign(state->FrameBuffer.begin(), state->FrameBuffer.end());
         drawn.depths.assign(state->DepthBuffer.begin(), state->DepthBuffer.end());
         return drawn;
@@ -70,8 +74,8 @@ protected:
     // Draws the view both ways and holds the rows to the columns. Returns the rows' paths.
     ViewPaths expectSameAsChecked(const View& view)
     {
-        const Drawn rows = render(view, FloorDrawing::Fast);
-        const Drawn columns = render(view, FloorDrawing::Checked);
+        const Drawn rows = render(view);
+        const Drawn columns = render(view, true);
         EXPECT_EQ(columns.paths.count(ViewPath::FloorAlongRows), 0);
         EXPECT_EQ(columns.paths.count(ViewPath::FloorDownColumns),
             rows.paths.count(ViewPath::FloorAlongRows) + rows.paths.count(ViewPath::FloorDownColumns));
@@ -208,9 +212,9 @@ TEST_F(FloorRows, ShowTheColumnsBeforeAnErrorThatLeavesTheCall)
 {
     state->errorTrapInstalled = 0;
     const View view{1.5f, 1.1f, 1};
-    EXPECT_THROW(render(view, FloorDrawing::Fast), RunError);
+    EXPECT_THROW(render(view), RunError);
     const std::vector<uint16_t> rows(state->FrameBuffer.begin(), state->FrameBuffer.end());
-    EXPECT_THROW(render(view, FloorDrawing::Checked), RunError);
+    EXPECT_THROW(render(view, true), RunError);
     const std::vector<uint16_t> columns(state->FrameBuffer.begin(), state->FrameBuffer.end());
     EXPECT_EQ(rows, columns);
     EXPECT_NE(rows[150 * 160 + 10], UNTOUCHED);
@@ -221,7 +225,7 @@ TEST_F(FloorRows, AreWhatRenderViewDraws)
 {
     raisePillars(*state);
     const View view{10.5f, 15.25f, 300};
-    const Drawn rows = render(view, FloorDrawing::Fast);
+    const Drawn rows = render(view);
     state->FrameBuffer.fill(UNTOUCHED);
     renderView(*state, machine, view.x, view.y, view.angle);
     EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), rows.frame);

@@ -50,7 +50,12 @@ protected:
         state->FrameBuffer.fill(UNTOUCHED);
     }
 
-    void render(float x, float y, int16_t angle) { renderView(*state, machine, x, y, angle); }
+    // The tables as the test has written them proven, as the game proves them where it writes them.
+    ViewPaths render(float x, float y, int16_t angle)
+    {
+        proveViewTables(*state);
+        return renderView(*state, machine, x, y, angle);
+    }
     uint16_t word(int c, int r) { return state->frameWord(c, r); }
 
     // Texture 1 as the texel row v of texture column u shows it.
@@ -176,14 +181,12 @@ TEST_F(RaycasterTest, UncheckedRaysMeetTheCellsTheCheckedOnesDo)
                 const auto viewAngle = static_cast<int16_t>((angle + offset) % 1800);
                 state->WorldMap(41, 3) = BORDER;
                 state->FrameBuffer.fill(UNTOUCHED);
-                const ViewPaths unchecked =
-                    renderViewWithFloor(*state, machine, eye.x, eye.y, viewAngle, FloorDrawing::Fast);
+                const ViewPaths unchecked = render(eye.x, eye.y, viewAngle);
                 const std::vector<uint16_t> uncheckedFrame(state->FrameBuffer.begin(), state->FrameBuffer.end());
                 const std::vector<float> uncheckedDepths(state->DepthBuffer.begin(), state->DepthBuffer.end());
                 state->WorldMap(41, 3) = -1;
                 state->FrameBuffer.fill(UNTOUCHED);
-                const ViewPaths checked =
-                    renderViewWithFloor(*state, machine, eye.x, eye.y, viewAngle, FloorDrawing::Fast);
+                const ViewPaths checked = render(eye.x, eye.y, viewAngle);
                 ASSERT_EQ(unchecked.count(ViewPath::RayFast), 160);
                 ASSERT_EQ(checked.count(ViewPath::RayChecked), 160);
                 EXPECT_EQ(std::vector<float>(state->DepthBuffer.begin(), state->DepthBuffer.end()), uncheckedDepths)

@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "machine/console_font.h"
 #include "machine/random_generator.h"
+#include "render/raycaster.h"
 #include "support/headless_machine.h"
 #include "world/live_map.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -195,6 +197,39 @@ TEST_F(BuiltWorld, RemovedIceBlockLeavesTheMapButNotTheFloor)
     EXPECT_EQ(state->WorldMap(5, 1), 0);
     EXPECT_EQ(state->TextureBank(4, 7, 20), 0);
     EXPECT_EQ(state->FloorMap(5, 1), 15);
+}
+
+// The world as built is proven for the fast view: every surface colour a colour, the map walled,
+// the colour words with room for a texel, every texture column's texels colours.
+TEST_F(BuiltWorld, IsProvenForTheFastView)
+{
+    const bf::GameState::ViewProof& proof = state->viewProof;
+    EXPECT_TRUE(proof.fastPaths);
+    EXPECT_TRUE(proof.surfaceColours);
+    EXPECT_TRUE(proof.mapWalled);
+    EXPECT_TRUE(proof.texelPairsFit);
+    for (std::size_t k = 0; k < proof.texelColumns.size(); ++k)
+        EXPECT_TRUE(proof.texelColumns[k]) << "texture " << k / 64 << ", column " << k % 64;
+}
+
+// An ice block shot out keeps the proof, as proving the tables anew finds, but where it lies on the
+// border the map is no longer walled; the marks, colours, keep it too.
+TEST_F(BuiltWorld, AnIceBlockShotOutKeepsTheProofUnlessItOpensTheBorder)
+{
+    struct Case {
+        int column, row;
+        bool walled;
+    };
+    for (const Case c : {Case{5, 1, true}, {30, 15, true}, {0, 12, false}, {59, 3, false}, {7, 0, false},
+             {7, 29, false}, {1, 28, true}}) {
+        auto shot = std::make_unique<bf::GameState>(*state);
+        bf::removeIceBlock(*shot, c.column, c.row);
+        bf::setMapMarks(*shot, 3);
+        EXPECT_EQ(shot->viewProof.mapWalled, c.walled) << c.column << ", " << c.row;
+        const bf::GameState::ViewProof kept = shot->viewProof;
+        bf::proveViewTables(*shot);
+        EXPECT_TRUE(kept == shot->viewProof) << c.column << ", " << c.row;
+    }
 }
 
 }  // namespace
