@@ -255,7 +255,12 @@ template <class To, class From>
 template <class L>
 [[gnu::always_inline]] inline L leastOf(const L& a, const L& b)
 {
-    // Written out rather than through selectLanes: GCC finds the minimum instruction in this form.
+    // Written out rather than through selectLanes: GCC finds the minimum instruction in this form,
+    // though for singles not where one side is a constant, so theirs is named.
+#if defined(BRIMFROST_SSE2_LANES)
+    if constexpr (std::is_same_v<L, FloatLanes>)
+        return lanesAs<FloatLanes>(_mm_min_ps(lanesAs<__m128>(a), lanesAs<__m128>(b)));
+#endif
     if constexpr (VECTOR_LANES)
         return a < b ? a : b;
     else
@@ -265,6 +270,10 @@ template <class L>
 template <class L>
 [[gnu::always_inline]] inline L greatestOf(const L& a, const L& b)
 {
+#if defined(BRIMFROST_SSE2_LANES)
+    if constexpr (std::is_same_v<L, FloatLanes>)
+        return lanesAs<FloatLanes>(_mm_max_ps(lanesAs<__m128>(a), lanesAs<__m128>(b)));
+#endif
     if constexpr (VECTOR_LANES)
         return a > b ? a : b;
     else

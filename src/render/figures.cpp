@@ -4,6 +4,7 @@
 #include "core/error_trap.h"
 #include "core/game_state.h"
 #include "core/numbers.h"
+#include "core/simd.h"
 #include "render/frame_buffer.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace bf {
 
@@ -88,14 +85,22 @@ int16_t enemyBoxColour(const GameState& state, int n, const FigureBox& box)
     return box.colour;
 }
 
+// A box end: the figure's placement plus the end's figure units times its scale, each step
+// rounded to a single, for one end or four at once.
+template <class Reals>
+Reals boxEnd(Reals placement, Reals units, float scale)
+{
+    return placement + units * scale;
+}
+
 // Horizontal ends stay reals, vertical ends are rounded. The rounding of a placement read from
 // the state is the one step here that can overflow, so each box is a statement of its own.
 void drawFigureBox(GameState& state, const FigureBox& box, float x, float y, float scale, int16_t colour, float depth)
 {
     guarded(state, [&] {
-        int16_t top = roundToInt16(y + box.y1 * scale);
-        int16_t bottom = roundToInt16(y + box.y2 * scale);
-        drawBox(state, x + box.x1 * scale, top, x + box.x2 * scale, bottom, colour, depth);
+        int16_t top = roundToInt16(boxEnd(y, box.y1, scale));
+        int16_t bottom = roundToInt16(boxEnd(y, box.y2, scale));
+        drawBox(state, boxEnd(x, box.x1, scale), top, boxEnd(x, box.x2, scale), bottom, colour, depth);
     });
 }
 
@@ -129,13 +134,11 @@ bool inFrontOfWalls(const GameState& state, int first, int last, float depth)
 {
     const float* wallDepth = state.DepthBuffer.data();
     int c = first;
-#if defined(__SSE2__)
-    const __m128 figure = _mm_set1_ps(depth);
+    const FloatLanes figure = lanesOf<FloatLanes>(depth);
     for (; c + 3 <= last; c += 4) {
-        if (_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(wallDepth + c), figure)) != 0xF)
+        if (!allLanes(loadLanes<FloatLanes>(wallDepth + c) > figure))
             return false;
     }
-#endif
     for (; c <= last; ++c) {
         if (!(wallDepth[c] > depth))
             return false;
@@ -148,7 +151,7 @@ bool inFrontOfWalls(const GameState& state, int first, int last, float depth)
 template <std::size_t N>
 struct BoxUnits {
     static constexpr std::size_t PADDED = (N + 3) / 4 * 4;
-    alignas(16) std::array<float, PADDED> x1{}, x2{}, y1{}, y2{};
+    std::array<float, PADDED> x1{}, x2{}, y1{}, y2{};
 };
 
 template <std::size_t N>
@@ -258,16 +261,15 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
 {
     if (!(std::isfinite(x) && std::isfinite(scale)))
         return false;
-    if (!(roundsIntoInt16(y + extent.top * scale) && roundsIntoInt16(y + extent.bottom * scale)))
+    if (!(roundsIntoInt16(boxEnd(y, extent.top, scale)) && roundsIntoInt16(boxEnd(y, extent.bottom, scale))))
         return false;
-    const int leftEnd = boxColumn(x + extent.left * scale);
-    const int rightEnd = boxColumn(x + extent.right * scale);
+    const int leftEnd = boxColumn(boxEnd(x, extent.left, scale));
+    const int rightEnd = boxColumn(boxEnd(x, extent.right, scale));
     const int firstOnScreen = std::max(std::min(leftEnd, rightEnd), 0);
     const int lastOnScreen = std::min(std::max(leftEnd, rightEnd), SCREEN_LAST_COLUMN);
     if (!inFrontOfWalls(state, firstOnScreen, lastOnScreen, depth))
         return false;
 
-#if defined(__SSE2__)
     // Four boxes at a time, by the same single-precision steps as one at a time: a product, a
     // sum, and the conversion in the current rounding mode. A box's first column is at least 0
     // and its last at most 319, so its ends are held to 0..320 and -1..319 before they are
@@ -277,30 +279,19 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
     // rows holding after it would.
     constexpr std::size_t PADDED = BoxUnits<N>::PADDED;
     // Every entry is stored by the groups below before it is read.
-    alignas(16) std::array<int, PADDED> tops, bottoms, firsts, lasts;
-    const __m128 xs = _mm_set1_ps(x), ys = _mm_set1_ps(y), scales = _mm_set1_ps(scale);
-    constexpr float NO_BOUND = std::numeric_limits<float>::infinity();
-    const auto ends = [&](__m128 placement, const std::array<float, PADDED>& units, std::array<int, PADDED>& rounded,
-                          std::size_t k, float least, float greatest) {
-        const __m128 end = _mm_add_ps(placement, _mm_mul_ps(_mm_load_ps(units.data() + k), scales));
-        const __m128 held = _mm_min_ps(_mm_max_ps(end, _mm_set1_ps(least)), _mm_set1_ps(greatest));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rounded.data() + k), _mm_cvtps_epi32(held));
-    };
+    std::array<int, PADDED> tops, bottoms, firsts, lasts;
+    const FloatLanes xs = lanesOf<FloatLanes>(x), ys = lanesOf<FloatLanes>(y);
+    const FloatLanes firstRow = lanesOf<FloatLanes>(8.0f), lastRow = lanesOf<FloatLanes>(191.0f);
+    const FloatLanes firstColumn = lanesOf<FloatLanes>(0.0f), lastColumn = lanesOf<FloatLanes>(319.0f);
     for (std::size_t k = 0; k < PADDED; k += 4) {
-        ends(ys, units.y1, tops, k, 8.0f, NO_BOUND);
-        ends(ys, units.y2, bottoms, k, -NO_BOUND, 191.0f);
-        ends(xs, units.x1, firsts, k, 0.0f, 320.0f);
-        ends(xs, units.x2, lasts, k, -1.0f, 319.0f);
+        const auto end = [&](const FloatLanes& placement, const std::array<float, PADDED>& boxUnits) {
+            return boxEnd(placement, loadLanes<FloatLanes>(&boxUnits[k]), scale);
+        };
+        storeLanes(&tops[k], roundLanes(greatestOf(end(ys, units.y1), firstRow)));
+        storeLanes(&bottoms[k], roundLanes(leastOf(end(ys, units.y2), lastRow)));
+        storeLanes(&firsts[k], roundLanes(leastOf(greatestOf(end(xs, units.x1), firstColumn), lastColumn + 1.0f)));
+        storeLanes(&lasts[k], roundLanes(leastOf(greatestOf(end(xs, units.x2), firstColumn - 1.0f), lastColumn)));
     }
-#else
-    std::array<int, N> tops, bottoms, firsts, lasts;
-    for (std::size_t k = 0; k < N; ++k) {
-        tops[k] = std::max(roundProven(y + units.y1[k] * scale), 8);
-        bottoms[k] = std::min(roundProven(y + units.y2[k] * scale), 191);
-        firsts[k] = std::max(boxColumn(x + units.x1[k] * scale), 0);
-        lasts[k] = std::min(boxColumn(x + units.x2[k] * scale), SCREEN_LAST_COLUMN);
-    }
-#endif
 
     // Only the slots the palette uses are stored, and only they are read; likewise the colours.
     std::array<int, BoxPalette<N>::SLOTS> slotColours;
@@ -351,11 +342,16 @@ bool ballColumnPainted(const GameState& state, int visibleEnds, int column, floa
     return visibleEnds == 2 || (onScreen(column) && inFrontOfWall(state, column, depth));
 }
 
-// Half the height of a ball's column, an ellipse 0.8 as tall as it is wide.
-float ballHalfHeight(int centre, float realRadius, int column)
+// The square root of one real or of four.
+float squareRoot(float value) { return std::sqrt(value); }
+FloatLanes squareRoot(const FloatLanes& values) { return sqrtLanes(values); }
+
+// Half the height of a ball's column dx columns from its centre, an ellipse 0.8 as tall as it is
+// wide, for one column or four.
+template <class Reals>
+Reals ballHalfHeight(Reals dx, float realRadius)
 {
-    const float dx = static_cast<float>(column - centre);
-    return 0.8f * realRadius * std::sqrt(1.0f - dx * dx / (realRadius * realRadius));
+    return 0.8f * realRadius * squareRoot(1.0f - dx * dx / (realRadius * realRadius));
 }
 
 }  // namespace
@@ -386,7 +382,8 @@ void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& b
     }
 }
 
-void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth)
+FigurePaths drawBall(
+    GameState& state, int16_t centreColumn, int16_t centreRow, int16_t radius, int16_t colour, float depth)
 {
     const int centre = centreColumn;
     const int ballRadius = radius;
@@ -397,35 +394,34 @@ void drawBall(GameState& state, int16_t centreColumn, int16_t centreRow, int16_t
     // on the screen and in front of the wall every column is painted, and those at the same
     // distance from the centre have the same half height, which does not grow with the distance;
     // the radius is then at most 160. Any other ball is drawn column by column.
+    FigurePaths taken;
     const float realRadius = static_cast<float>(ballRadius);
     const int highestHalf = ballRadius >= 1 ? roundProven(0.8f * realRadius) : 0;
     if (!(visibleBallEnds(state, centre - ballRadius + 1, centre + ballRadius - 1, depth) == 2 && colour >= 0 &&
             colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767)) {
         drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
-        return;
+        taken.take(FigurePath::Checked);
+        return taken;
     }
     // Only the first `radius` entries are read.
-    alignas(16) std::array<int, 160> halfHeights;
-#if defined(__SSE2__)
-    // Four columns at a time by ballHalfHeight's own single-precision steps (the square root and
-    // the quotient rounded as the scalar ones are) and roundProven's conversion. The groups end
-    // within the 160 entries; a lane past the last column takes the last column's distance, so
-    // that every lane works on a column of the ball.
-    const __m128 height = _mm_set1_ps(0.8f * realRadius), square = _mm_set1_ps(realRadius * realRadius);
-    const __m128 one = _mm_set1_ps(1.0f), lastDistance = _mm_set1_ps(static_cast<float>(ballRadius - 1));
-    __m128 distance = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    std::array<int, 160> halfHeights;
+    // Four columns at a time by ballHalfHeight's own single-precision steps and roundProven's
+    // conversion. The groups end within the 160 entries; a lane past the last column takes the
+    // last column's distance, so that every lane works on a column of the ball.
+    const FloatLanes lastDistance = lanesOf<FloatLanes>(ballRadius - 1);
+    FloatLanes distance{0.0f, 1.0f, 2.0f, 3.0f};
     for (int k = 0; k < ballRadius; k += 4) {
-        const __m128 dx = _mm_min_ps(distance, lastDistance);
-        const __m128 root = _mm_sqrt_ps(_mm_sub_ps(one, _mm_div_ps(_mm_mul_ps(dx, dx), square)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(halfHeights.data() + k), _mm_cvtps_epi32(_mm_mul_ps(height, root)));
-        distance = _mm_add_ps(distance, _mm_set1_ps(4.0f));
+        storeLanes(&halfHeights[static_cast<std::size_t>(k)],
+            roundLanes(ballHalfHeight(leastOf(distance, lastDistance), realRadius)));
+        distance += 4.0f;
     }
-#else
-    for (int k = 0; k < ballRadius; ++k)
-        halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(centre, realRadius, centre + k));
-#endif
-    if (!fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour))
+    if (fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour)) {
+        taken.take(FigurePath::Fast);
+    } else {
         drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
+        taken.take(FigurePath::Checked);
+    }
+    return taken;
 }
 
 void drawBallChecked(
@@ -443,18 +439,19 @@ void drawBallChecked(
     for (int column = firstColumn; column <= lastColumn; ++column) {
         if (!ballColumnPainted(state, visibleEnds, column, depth))
             continue;
-        const int halfHeight = roundToInt16(ballHalfHeight(centre, realRadius, column));
+        const int halfHeight = roundToInt16(ballHalfHeight(static_cast<float>(column - centre), realRadius));
         int16_t top = toInt16(centreRow - halfHeight);
         int16_t bottom = toInt16(centreRow + halfHeight);
         fillColumn(state, toInt16(column), top, bottom, colour);
     }
 }
 
-void drawEnemy(GameState& state, int n)
+FigurePaths drawEnemy(GameState& state, int n)
 {
+    FigurePaths taken;
     const EnemyRecord& enemy = state.Enemy[n];
     if (enemy.health < 1)
-        return;
+        return taken;
 
     const float depth = state.DrawList.depth[n];
     const float x = enemy.screenX;
@@ -467,10 +464,15 @@ void drawEnemy(GameState& state, int n)
     const bool rightVisible =
         rightEdge >= 0.0f && rightEdge <= 319.0f && depth < state.DepthBuffer[roundToInt16(rightEdge)];
     if (!leftVisible && !rightVisible)
-        return;
+        return taken;
 
-    if (!drawEnemyFast(state, n, x, enemy.screenY, scale, depth))
+    if (drawEnemyFast(state, n, x, enemy.screenY, scale, depth)) {
+        taken.take(FigurePath::Fast);
+    } else {
         drawEnemyChecked(state, n);
+        taken.take(FigurePath::Checked);
+    }
+    return taken;
 }
 
 void drawEnemyChecked(GameState& state, int n)
@@ -511,15 +513,21 @@ void drawShot(GameState& state, int n)
     });
 }
 
-void drawHealthPack(GameState& state, int n)
+FigurePaths drawHealthPack(GameState& state, int n)
 {
+    FigurePaths taken;
     const HealthPackRecord& pack = state.HealthPack[n];
     if (pack.present == 0)
-        return;
+        return taken;
     // The pack's colours are all fixed, and in the tables: it has no slots of its own to fill.
-    if (!drawBoxesFast(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale, pack.distance,
-            [](int*) {}))
+    if (drawBoxesFast(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale, pack.distance,
+            [](int*) {})) {
+        taken.take(FigurePath::Fast);
+    } else {
         drawHealthPackChecked(state, n);
+        taken.take(FigurePath::Checked);
+    }
+    return taken;
 }
 
 void drawHealthPackChecked(GameState& state, int n)

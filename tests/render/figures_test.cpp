@@ -65,6 +65,14 @@ std::set<int> paintedColumns(const GameState& state)
     return columns;
 }
 
+// The path a figure took, as the cases write it: F fast, C checked, - neither (not drawn); the
+// two at once would be a fault.
+char pathOf(const FigurePaths& taken)
+{
+    const bool fast = taken.took(FigurePath::Fast), checked = taken.took(FigurePath::Checked);
+    return fast && checked ? '2' : fast ? 'F' : checked ? 'C' : '-';
+}
+
 class FiguresTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -291,47 +299,48 @@ TEST_F(FiguresTest, FastEnemyLeavesTheWordsOfTheCheckedBoxes)
         int16_t spanBothPixels;
         int figureColour;  // -1: as set up
         int16_t figureColourValue;
+        const char* paths;  // of enemies 3, 2 and the robot: F fast, C checked, - not drawn
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"plain", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"both pixels", 101.0f, 50.0f, 1.3f, 5.0f, -1, 0.0f, 1, -1, 0},
-        {"odd placement and scale", 100.6f, 20.3f, 2.7f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"small", 10.2f, 100.4f, 0.11f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"tall, rows clamped", 30.0f, -300.0f, 7.0f, 0.5f, -1, 0.0f, 0, -1, 0},
-        {"off the left edge", -20.5f, 60.0f, 1.5f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"off the right edge", 300.5f, 60.0f, 1.5f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"flipped", 200.0f, 60.0f, -1.5f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"left end half a column off", -0.5f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"left end a column and a half off", -1.5f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"right end half a column off", 279.5f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"right end just short of half a column off", 279.49f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"ends on halves of columns and rows", 100.5f, 60.5f, 0.5f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"wall inside", 100.0f, 50.0f, 1.0f, 5.0f, 120, 4.0f, 0, -1, 0},
-        {"wall at its depth inside", 100.0f, 50.0f, 1.0f, 5.0f, 121, 5.0f, 0, -1, 0},
-        {"wall just beyond its depth", 100.0f, 50.0f, 1.0f, 5.0f, 121, 5.000001f, 0, -1, 0},
-        {"wall at the first column", 100.0f, 50.0f, 1.0f, 5.0f, 100, 4.0f, 0, -1, 0},
-        {"wall at the third column", 100.0f, 50.0f, 1.0f, 5.0f, 102, 4.0f, 0, -1, 0},
-        {"wall at the fourth column", 100.0f, 50.0f, 1.0f, 5.0f, 103, 4.0f, 0, -1, 0},
-        {"wall at the last column but one", 100.0f, 50.0f, 1.0f, 5.0f, 139, 4.0f, 0, -1, 0},
-        {"wall at the last column", 100.0f, 50.0f, 1.0f, 5.0f, 140, 4.0f, 0, -1, 0},
-        {"wall past the last column", 100.0f, 50.0f, 1.0f, 5.0f, 141, 4.0f, 0, -1, 0},
-        {"bottom rounds to 32767", 0.0f, 67.0f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0},
-        {"bottom rounds to 32767 from below", 0.0f, 67.4f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0},
-        {"bottom rounds to 32768", 0.0f, 67.5f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0},
-        {"a box's top on screen, its bottom past 32767", 100.0f, -32410.0f, 1630.0f, 0.2f, -1, 0.0f, 0, -1, 0},
-        {"top rounds to -32768", 100.0f, -32768.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"top rounds to -32769", 100.0f, -32768.6f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"NaN scale", 100.0f, 50.0f, nan, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"NaN depth", 100.0f, 50.0f, 1.0f, nan, -1, 0.0f, 0, -1, 0},
-        {"huge scale", 100.0f, 50.0f, 3.0e38f, 5.0f, -1, 0.0f, 0, -1, 0},
-        {"figure colour 255", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 3, 255},
-        {"figure colour 256", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 3, 256},
-        {"figure colour -1", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 1, -1},
-        {"unused figure colour 300", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 2, 300},
-        {"skin of two bytes", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 1, 3},
-        {"skin of two bytes, both pixels", 101.0f, 50.0f, 1.3f, 5.0f, -1, 0.0f, 1, 1, 3},
-        {"top of the head of two bytes", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 0, 3},
+        {"plain", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"both pixels", 101.0f, 50.0f, 1.3f, 5.0f, -1, 0.0f, 1, -1, 0, "FFF"},
+        {"odd placement and scale", 100.6f, 20.3f, 2.7f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"small", 10.2f, 100.4f, 0.11f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"tall, rows clamped", 30.0f, -300.0f, 7.0f, 0.5f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"off the left edge", -20.5f, 60.0f, 1.5f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"off the right edge", 300.5f, 60.0f, 1.5f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"flipped", 200.0f, 60.0f, -1.5f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"left end half a column off", -0.5f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"left end a column and a half off", -1.5f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"right end half a column off", 279.5f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"right end just short of half a column off", 279.49f, 60.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"ends on halves of columns and rows", 100.5f, 60.5f, 0.5f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"wall inside", 100.0f, 50.0f, 1.0f, 5.0f, 120, 4.0f, 0, -1, 0, "CCC"},
+        {"wall at its depth inside", 100.0f, 50.0f, 1.0f, 5.0f, 121, 5.0f, 0, -1, 0, "CCC"},
+        {"wall just beyond its depth", 100.0f, 50.0f, 1.0f, 5.0f, 121, 5.000001f, 0, -1, 0, "CFF"},
+        {"wall at the first column", 100.0f, 50.0f, 1.0f, 5.0f, 100, 4.0f, 0, -1, 0, "CCC"},
+        {"wall at the third column", 100.0f, 50.0f, 1.0f, 5.0f, 102, 4.0f, 0, -1, 0, "CCC"},
+        {"wall at the fourth column", 100.0f, 50.0f, 1.0f, 5.0f, 103, 4.0f, 0, -1, 0, "CCC"},
+        {"wall at the last column but one", 100.0f, 50.0f, 1.0f, 5.0f, 139, 4.0f, 0, -1, 0, "CCC"},
+        {"wall at the last column", 100.0f, 50.0f, 1.0f, 5.0f, 140, 4.0f, 0, -1, 0, "CCC"},
+        {"wall past the last column", 100.0f, 50.0f, 1.0f, 5.0f, 141, 4.0f, 0, -1, 0, "CFF"},
+        {"bottom rounds to 32767", 0.0f, 67.0f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"bottom rounds to 32767 from below", 0.0f, 67.4f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"bottom rounds to 32768", 0.0f, 67.5f, 436.0f, 0.2f, -1, 0.0f, 0, -1, 0, "CCC"},
+        {"a box's top on screen, its bottom past 32767", 100.0f, -32410.0f, 1630.0f, 0.2f, -1, 0.0f, 0, -1, 0, "CCC"},
+        {"top rounds to -32768", 100.0f, -32768.0f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0, "CFF"},
+        {"top rounds to -32769", 100.0f, -32768.6f, 1.0f, 5.0f, -1, 0.0f, 0, -1, 0, "CCC"},
+        {"NaN scale", 100.0f, 50.0f, nan, 5.0f, -1, 0.0f, 0, -1, 0, "CCC"},
+        {"NaN depth", 100.0f, 50.0f, 1.0f, nan, -1, 0.0f, 0, -1, 0, "---"},
+        {"huge scale", 100.0f, 50.0f, 3.0e38f, 5.0f, -1, 0.0f, 0, -1, 0, "CCC"},
+        {"figure colour 255", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 3, 255, "CCC"},
+        {"figure colour 256", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 3, 256, "CCC"},
+        {"figure colour -1", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 1, -1, "CCC"},
+        {"unused figure colour 300", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 2, 300, "CCC"},
+        {"skin of two bytes", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 1, 3, "CCF"},
+        {"skin of two bytes, both pixels", 101.0f, 50.0f, 1.3f, 5.0f, -1, 0.0f, 1, 1, 3, "FFF"},
+        {"top of the head of two bytes", 100.0f, 50.0f, 1.0f, 5.0f, -1, 0.0f, 0, 0, 3, "CCC"},
     };
     s.errorTrapInstalled = 1;
     // High words with low bytes of their own reach the left pixel of a word painted whole.
@@ -346,11 +355,13 @@ TEST_F(FiguresTest, FastEnemyLeavesTheWordsOfTheCheckedBoxes)
             s.FigureColours[c.figureColour] = c.figureColourValue;
         // Enemy 3's own colour has a high word of two bytes; every colour of enemy 2 and of the
         // robot paints one byte, unless the case changes a figure colour to one that does not.
-        for (const int n : {3, 2, int{GameState::ROBOT}}) {
+        const int enemies[] = {3, 2, GameState::ROBOT};
+        for (int e = 0; e < 3; ++e) {
+            const int n = enemies[e];
             SCOPED_TRACE(n);
             placeEnemy(n, c.x, c.y, c.depth, c.scale);
             *reference = s;
-            drawEnemy(s, n);
+            EXPECT_EQ(pathOf(drawEnemy(s, n)), c.paths[e]);
             drawEnemyChecked(*reference, n);
             EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
             s.Enemy[n].health = 0;
@@ -375,41 +386,46 @@ TEST_F(FiguresTest, FastBallLeavesTheWordsOfTheCheckedColumns)
         int wallColumn;  // -1: none
         float wallDepth;
         int16_t spanBothPixels;
+        char path;  // F fast, C checked, ! raised
     };
     const Case cases[] = {
-        {"radius 0", 100, 50, 0, 7, -1, 0.0f, 0},
-        {"radius 1", 100, 50, 1, 7, -1, 0.0f, 0},
-        {"radius 2, odd centre", 101, 50, 2, 7, -1, 0.0f, 0},
-        {"radius 5", 160, 100, 5, 7, -1, 0.0f, 0},
-        {"radius 20, odd centre", 161, 100, 20, 4, -1, 0.0f, 0},
-        {"both pixels", 161, 100, 20, 4, -1, 0.0f, 1},
-        {"tall, rows clamped", 150, 100, 150, 5, -1, 0.0f, 0},
-        {"off the left edge", 5, 100, 20, 4, -1, 0.0f, 0},
-        {"off the right edge", 314, 100, 20, 4, -1, 0.0f, 0},
-        {"off the right edge, both pixels", 315, 100, 20, 4, -1, 0.0f, 1},
-        {"left end hidden, a wall inside", 100, 100, 10, 4, 91, 2.0f, 0},
-        {"left end hidden, a wall inside, both pixels", 100, 100, 10, 4, 91, 2.0f, 1},
-        {"both ends visible over a nearer wall", 100, 100, 10, 4, 100, 1.0f, 0},
-        {"colour 255", 100, 100, 10, 255, -1, 0.0f, 0},
-        {"colour 256", 100, 100, 10, 256, -1, 0.0f, 0},
-        {"colour -1", 100, 100, 10, -1, -1, 0.0f, 0},
-        {"bottom row at 32767", 100, 32767 - 8, 10, 4, -1, 0.0f, 0},
-        {"bottom row past 32767", 100, 32767 - 7, 10, 4, -1, 0.0f, 0},
-        {"top row at -32768", 100, -32768 + 8, 10, 4, -1, 0.0f, 0},
-        {"top row past -32768", 100, -32768 + 7, 10, 4, -1, 0.0f, 0},
+        {"radius 0", 100, 50, 0, 7, -1, 0.0f, 0, 'F'},
+        {"radius 1", 100, 50, 1, 7, -1, 0.0f, 0, 'F'},
+        {"radius 2, odd centre", 101, 50, 2, 7, -1, 0.0f, 0, 'F'},
+        {"radius 5", 160, 100, 5, 7, -1, 0.0f, 0, 'F'},
+        {"radius 20, odd centre", 161, 100, 20, 4, -1, 0.0f, 0, 'C'},
+        {"both pixels", 161, 100, 20, 4, -1, 0.0f, 1, 'F'},
+        {"tall, rows clamped", 150, 100, 150, 5, -1, 0.0f, 0, 'F'},
+        {"off the left edge", 5, 100, 20, 4, -1, 0.0f, 0, 'C'},
+        {"off the right edge", 314, 100, 20, 4, -1, 0.0f, 0, 'C'},
+        {"off the right edge, both pixels", 315, 100, 20, 4, -1, 0.0f, 1, 'C'},
+        {"left end hidden, a wall inside", 100, 100, 10, 4, 91, 2.0f, 0, 'C'},
+        {"left end hidden, a wall inside, both pixels", 100, 100, 10, 4, 91, 2.0f, 1, 'C'},
+        {"both ends visible over a nearer wall", 100, 100, 10, 4, 100, 1.0f, 0, 'C'},
+        {"colour 255", 100, 100, 10, 255, -1, 0.0f, 0, 'C'},
+        {"colour 256", 100, 100, 10, 256, -1, 0.0f, 0, '!'},
+        {"colour -1", 100, 100, 10, -1, -1, 0.0f, 0, '!'},
+        {"bottom row at 32767", 100, 32767 - 8, 10, 4, -1, 0.0f, 0, 'C'},
+        {"bottom row past 32767", 100, 32767 - 7, 10, 4, -1, 0.0f, 0, '!'},
+        {"top row at -32768", 100, -32768 + 8, 10, 4, -1, 0.0f, 0, 'C'},
+        {"top row past -32768", 100, -32768 + 7, 10, 4, -1, 0.0f, 0, '!'},
         // Colour 6 is one byte, as the tables are built, so a ball with both ends visible is
         // painted row by row.
-        {"one byte, radius 1", 100, 50, 1, 6, -1, 0.0f, 0},
-        {"one byte, radius 2", 101, 50, 2, 6, -1, 0.0f, 0},
-        {"one byte, radius 20, odd centre", 161, 100, 20, 6, -1, 0.0f, 0},
-        {"one byte, radius 20, both pixels", 160, 100, 20, 6, -1, 0.0f, 1},
-        {"one byte, radius 20, odd centre, both pixels", 161, 100, 20, 6, -1, 0.0f, 1},
-        {"one byte, tall, rows clamped", 150, 100, 150, 6, -1, 0.0f, 0},
-        {"one byte, the widest ball with both ends on the screen", 160, 100, 160, 6, -1, 0.0f, 0},
-        {"one byte, near the top", 100, 12, 30, 6, -1, 0.0f, 0},
-        {"one byte, over a nearer wall", 100, 100, 10, 6, 100, 1.0f, 0},
-        {"one byte, left end hidden", 100, 100, 10, 6, 91, 2.0f, 0},
-        {"one byte, off the left edge", 5, 100, 20, 6, -1, 0.0f, 0},
+        {"one byte, radius 1", 100, 50, 1, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, radius 2", 101, 50, 2, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, radius 20, odd centre", 161, 100, 20, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, radius 20, both pixels", 160, 100, 20, 6, -1, 0.0f, 1, 'F'},
+        {"one byte, radius 20, odd centre, both pixels", 161, 100, 20, 6, -1, 0.0f, 1, 'F'},
+        {"one byte, tall, rows clamped", 150, 100, 150, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, the widest ball with both ends on the screen", 160, 100, 160, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, near the top", 100, 12, 30, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, over a nearer wall", 100, 100, 10, 6, 100, 1.0f, 0, 'F'},
+        {"one byte, left end hidden", 100, 100, 10, 6, 91, 2.0f, 0, 'C'},
+        {"one byte, off the left edge", 5, 100, 20, 6, -1, 0.0f, 0, 'C'},
+        {"one byte, bottom row at 32767", 100, 32767 - 8, 10, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, bottom row past 32767", 100, 32767 - 7, 10, 6, -1, 0.0f, 0, '!'},
+        {"one byte, top row at -32768", 100, -32768 + 8, 10, 6, -1, 0.0f, 0, 'F'},
+        {"one byte, top row past -32768", 100, -32768 + 7, 10, 6, -1, 0.0f, 0, '!'},
     };
     s.ColourHighWord[4] = static_cast<int16_t>(0x0481);
     s.ColourHighWord[255] = static_cast<int16_t>(0xFF0F);
@@ -421,7 +437,7 @@ TEST_F(FiguresTest, FastBallLeavesTheWordsOfTheCheckedColumns)
 
         bool fastRaised = false, checkedRaised = false;
         try {
-            drawBall(s, c.centreColumn, c.centreRow, c.radius, c.colour, 3.0f);
+            EXPECT_EQ(pathOf(drawBall(s, c.centreColumn, c.centreRow, c.radius, c.colour, 3.0f)), c.path);
         } catch (const RunError&) {
             fastRaised = true;
         }
@@ -431,6 +447,7 @@ TEST_F(FiguresTest, FastBallLeavesTheWordsOfTheCheckedColumns)
             checkedRaised = true;
         }
         EXPECT_EQ(fastRaised, checkedRaised);
+        EXPECT_EQ(fastRaised, c.path == '!');
         EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
     }
 
@@ -442,7 +459,7 @@ TEST_F(FiguresTest, FastBallLeavesTheWordsOfTheCheckedColumns)
         SCOPED_TRACE(radius);
         s.FrameBuffer.fill(0);
         *reference = s;
-        drawBall(s, 160, 100, radius, 6, 3.0f);
+        EXPECT_EQ(pathOf(drawBall(s, 160, 100, radius, 6, 3.0f)), 'F');
         drawBallChecked(*reference, 160, 100, radius, 6, 3.0f);
         EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
     }
@@ -459,19 +476,20 @@ TEST_F(FiguresTest, FastHealthPackLeavesTheWordsOfTheCheckedBoxes)
         int wallColumn;  // -1: none
         float wallDepth;
         int16_t spanBothPixels;
+        char path;  // F fast, C checked
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"plain", 200.0f, 60.0f, 1.0f, 4.0f, -1, 0.0f, 0},
-        {"both pixels", 201.0f, 60.0f, 1.3f, 4.0f, -1, 0.0f, 1},
-        {"a wall inside", 200.0f, 60.0f, 1.0f, 4.0f, 205, 3.0f, 0},
-        {"a wall at its depth at the last column", 200.0f, 60.0f, 1.0f, 4.0f, 220, 4.0f, 0},
-        {"a wall past the last column", 200.0f, 60.0f, 1.0f, 4.0f, 221, 3.0f, 0},
-        {"off the left edge", -10.5f, 60.0f, 1.5f, 4.0f, -1, 0.0f, 0},
-        {"off the right edge", 310.5f, 60.0f, 1.5f, 4.0f, -1, 0.0f, 0},
-        {"large, rows clamped", 20.0f, -100.0f, 15.0f, 0.5f, -1, 0.0f, 0},
-        {"bottom past 32767", 0.0f, 100.0f, 1700.0f, 0.5f, -1, 0.0f, 0},
-        {"NaN placement", nan, 60.0f, 1.0f, 4.0f, -1, 0.0f, 0},
+        {"plain", 200.0f, 60.0f, 1.0f, 4.0f, -1, 0.0f, 0, 'F'},
+        {"both pixels", 201.0f, 60.0f, 1.3f, 4.0f, -1, 0.0f, 1, 'F'},
+        {"a wall inside", 200.0f, 60.0f, 1.0f, 4.0f, 205, 3.0f, 0, 'C'},
+        {"a wall at its depth at the last column", 200.0f, 60.0f, 1.0f, 4.0f, 220, 4.0f, 0, 'C'},
+        {"a wall past the last column", 200.0f, 60.0f, 1.0f, 4.0f, 221, 3.0f, 0, 'F'},
+        {"off the left edge", -10.5f, 60.0f, 1.5f, 4.0f, -1, 0.0f, 0, 'F'},
+        {"off the right edge", 310.5f, 60.0f, 1.5f, 4.0f, -1, 0.0f, 0, 'F'},
+        {"large, rows clamped", 20.0f, -100.0f, 15.0f, 0.5f, -1, 0.0f, 0, 'F'},
+        {"bottom past 32767", 0.0f, 100.0f, 1700.0f, 0.5f, -1, 0.0f, 0, 'C'},
+        {"NaN placement", nan, 60.0f, 1.0f, 4.0f, -1, 0.0f, 0, 'C'},
     };
     const auto reference = std::make_unique<GameState>();
     s.errorTrapInstalled = 1;
@@ -481,7 +499,7 @@ TEST_F(FiguresTest, FastHealthPackLeavesTheWordsOfTheCheckedBoxes)
         s.HealthPack[1] = {.present = 1, .scale = c.scale, .screenX = c.x, .screenY = c.y, .distance = c.depth};
         *reference = s;
 
-        drawHealthPack(s, 1);
+        EXPECT_EQ(pathOf(drawHealthPack(s, 1)), c.path);
         drawHealthPackChecked(*reference, 1);
         EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
     }
