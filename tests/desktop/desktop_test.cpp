@@ -44,6 +44,7 @@ TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
         {"--version", 0, "brimfrost ", ""},
         {"--frames 10", 2, "", "brimfrost: unknown option '--frames' (--help lists the options)\n"},
         {"--shot end:x.txt", 2, "", "brimfrost: --shot needs a FILE ending in .png, not 'x.txt'\n"},
+        {"--route r.txt", 2, "", "brimfrost: --route needs a FILE ending in .png, not 'r.txt'\n"},
         {"--scaling blurry", 2, "", "brimfrost: --scaling needs sharp, integer or nearest, not 'blurry'\n"},
         {"--scale 0", 2, "", "brimfrost: --scale needs a whole number from 1 to 16, not '0'\n"},
         {"--scale", 2, "", "brimfrost: --scale needs a value\n"},
