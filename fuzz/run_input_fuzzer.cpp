@@ -208,9 +208,8 @@ bool whole(const std::string& text, int kinds, const std::string& titleText)
 
 void fuzzOutputs(const bf::RunOptions& options, int roomByte)
 {
-    const std::size_t count =
-        options.outputs.shots.size() + options.outputs.states.size() + (options.titleTextFile ? 1 : 0) +
-        (options.outputs.route ? 1 : 0);
+    const std::size_t count = options.outputs.shots.size() + options.outputs.states.size() +
+        (options.titleTextFile ? 1 : 0) + (options.outputs.route ? 1 : 0);
     if (count == 0 || count > MOST_OUTPUTS)
         return;
     const ScratchFolder scratch;
