@@ -126,7 +126,8 @@ std::string desktopUsage()
     return usageText("brimfrost",
         "Brimfrost in a window. Keys: the arrows walk and turn, Alt strafes, Ctrl fires, 1 and 2 pick the gun,\n"
         "J cheats, Esc gives up (W A S D walk and turn too, and the settings file binds more);\n"
-        "Alt+Enter or F11 fullscreen, F12 a screenshot, F9 and F10 the volume.",
+        "P or Pause pauses, Alt+Enter or F11 fullscreen, F12 a screenshot, F9 and F10 the volume; after\n"
+        "the end Enter plays again.",
         allOptions());
 }
 

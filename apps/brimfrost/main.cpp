@@ -1,5 +1,7 @@
 // brimfrost: the game in an SDL2 window, with the runner's screenshots, state files and summary
-// on request, and a recording of the game for brimfrost-run --replay.
+// on request, and a recording of the game for brimfrost-run --replay. After a game's end the
+// player may play again in the same window: each game starts afresh, writes the outputs anew and
+// is recorded to a file of its own (run.rec, run-2.rec, ...).
 #include "desktop_options.h"
 #include "icon.h"
 #include "run_outputs.h"
@@ -13,6 +15,7 @@
 #include "machine/machine.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -26,27 +29,46 @@ namespace {
 
 constexpr int EXIT_BAD_USAGE = 2;
 
-// The whole game, frame after frame, until it ends or the window is closed; a recording and the
-// outputs are written after each frame.
+// The recording of the game-th game: the file given for the first, and beside it the same name
+// numbered for the next ones ("run.rec", "run-2.rec", "run-3.rec").
+std::string recordingFile(const std::string& given, int game)
+{
+    if (game == 1)
+        return given;
+    std::filesystem::path path(given);
+    path.replace_filename(path.stem().string() + "-" + std::to_string(game) + path.extension().string());
+    return path.string();
+}
+
+// How a game in the window came out.
+struct Played {
+    int status = 0;          // the program's exit status so far
+    bool playAgain = false;  // the game ended and the player chose to play again
+};
+
+// One whole game, frame after frame, until it ends or the window is closed; a recording and the
+// outputs are written after each frame. A new GameState and Machine each, so that every game
+// starts as on a fresh start.
 class Play : public bf::FrameObserver {
 public:
-    Play(bf::SdlHost& window, const bf::DesktopOptions& options) :
+    Play(bf::SdlHost& window, const bf::DesktopOptions& options, int game) :
         window_(window),
         options_(options),
+        game_(game),
         state_(std::make_unique<bf::GameState>()),
         outputs_("brimfrost", options.outputs)
     {
     }
 
-    int play()
+    Played play()
     {
         bf::Host* host = &window_;
         if (options_.recordFile) {
             std::string problem;
-            recorder_ = bf::RecordingHost::open(window_, *options_.recordFile, problem);
+            recorder_ = bf::RecordingHost::open(window_, recordingFile(*options_.recordFile, game_), problem);
             if (!recorder_) {
                 std::cerr << "brimfrost: " << problem << '\n';
-                return 1;
+                return {1};
             }
             host = recorder_.get();
         }
@@ -59,7 +81,7 @@ public:
             progress_.ended = false;
         } catch (const bf::RunError& error) {
             std::cerr << "brimfrost: " << error.what() << '\n';
-            return 1;
+            return {1};
         }
         if (recorder_) {
             recorder_->endRun(progress_.ended);
@@ -67,7 +89,11 @@ public:
                 outputs_.fail(recorder_->problem());
         }
         outputs_.atEnd(progress_, *state_, machine);
-        return outputs_.failed() ? 1 : 0;
+        const int status = outputs_.failed() ? 1 : 0;
+        // The machine still holds the picture the window keeps.
+        if (!progress_.ended)
+            return {status};
+        return {status, window_.waitAfterEnd() == bf::EndChoice::playAgain};
     }
 
     bool beforeFrame(int) override { return !window_.windowClosed(); }
@@ -83,6 +109,7 @@ public:
 private:
     bf::SdlHost& window_;
     const bf::DesktopOptions& options_;
+    int game_;
     std::unique_ptr<bf::RecordingHost> recorder_;
     bf::Machine* machine_ = nullptr;
     std::unique_ptr<bf::GameState> state_;
@@ -142,7 +169,13 @@ int main(int argc, char** argv)
     }
     if (host->silent())
         std::cerr << "brimfrost: no sound device; the game plays silently\n";
-    const int status = Play(*host, *options).play();
+    int status = 0;
+    for (int game = 1;; ++game) {
+        const Played played = Play(*host, *options, game).play();
+        status = std::max(status, played.status);
+        if (!played.playAgain)
+            break;
+    }
     settings.fullscreen = host->fullscreen();
     settings.windowSize = host->windowedSize();
     if (!bf::rememberWindow(settingsFile, settings, problem))

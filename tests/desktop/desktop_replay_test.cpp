@@ -31,7 +31,7 @@ TEST_F(DesktopReplayTest, ARecordedGameReplaysToTheSameStateAndScreen)
     startGame({"--record", "r.rec", "--state", "end:a.json", "--shot", "end:a.png"});
     ASSERT_FALSE(waitForWindow().empty()) << readFile("game-err.txt");
     play();
-    press("Escape", 300);
+    giveUpAndQuit();
     ASSERT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
     EXPECT_EQ(filesStartingWith("brimfrost-").size(), 1u);
 

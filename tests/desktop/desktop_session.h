@@ -20,6 +20,10 @@
 
 namespace bf::test {
 
+// Whether the cursor that the X server at `display` draws where the pointer is has no pixel that
+// is not wholly transparent (Xlib's macros kept out of the tests).
+bool pointerShowsNothing(const std::string& display);
+
 struct WindowGeometry {
     int x = 0;
     int y = 0;
@@ -130,6 +134,31 @@ protected:
         pause(200);
     }
 
+    // The window's name once it starts with `start`, or as it stands after `seconds`.
+    std::string windowNameBecoming(const std::string& start, int seconds)
+    {
+        std::string name = windowName();
+        for (int tries = 0; tries < seconds * 20 && name.rfind(start, 0) != 0; ++tries) {
+            pause(50);
+            name = windowName();
+        }
+        return name;
+    }
+
+    // Whether the pointer, where it is, shows nothing (desktop_pointer.cpp).
+    bool pointerHidden() const { return pointerShowsNothing(display_); }
+
+    // Whether the game is still running.
+    bool gameRunning()
+    {
+        int status = 0;
+        if (game_ > 0 && waitpid(game_, &status, WNOHANG) == game_) {
+            gameStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            game_ = -1;
+        }
+        return game_ > 0;
+    }
+
     // A key held as long as a player's press, so that a frame or two sees it down: the game
     // reads the key table once a frame.
     void press(const std::string& key, int milliseconds = 150)
@@ -138,6 +167,14 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         tool("xdotool keyup " + key);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    // Gives up the game with Esc and, once the window waits at its end, quits with Esc again.
+    void giveUpAndQuit()
+    {
+        press("Escape", 300);
+        windowNameBecoming("Brimfrost - Enter", 10);
+        press("Escape");
     }
 
     void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
@@ -156,6 +193,8 @@ protected:
     // `seconds`.
     int waitForGame(int seconds)
     {
+        if (game_ <= 0)
+            return gameStatus_;
         for (int tries = 0; tries < seconds * 20; ++tries) {
             int status = 0;
             if (waitpid(game_, &status, WNOHANG) == game_) {
@@ -305,6 +344,7 @@ private:
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
     pid_t game_ = -1;
+    int gameStatus_ = -1;  // once gameRunning has seen it end
 };
 
 }  // namespace bf::test

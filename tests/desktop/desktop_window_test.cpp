@@ -46,7 +46,7 @@ TEST_F(DesktopWindowTest, FullscreenAndScreenshotKeysLeaveTheTitleStanding)
     ASSERT_TRUE(waitForFile("first.json", 10)) << readFile("game-err.txt");
     std::this_thread::sleep_until(saved + std::chrono::milliseconds(2300));
     EXPECT_EQ(windowName(), "Brimfrost") << "the message stays two seconds only";
-    press("Escape", 300);
+    giveUpAndQuit();
     EXPECT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
     EXPECT_NE(readFile("game-out.txt").find("\"outcome\":\"lost\""), std::string::npos) << readFile("game-out.txt");
     EXPECT_EQ(readFile("game-err.txt"), "");
@@ -63,7 +63,7 @@ TEST_F(DesktopWindowTest, StartsFullscreenWhenAsked)
     press("F11");
     EXPECT_EQ(geometryBecoming(960, 720).width, 960);
     press("Return");
-    press("Escape", 300);
+    giveUpAndQuit();
     EXPECT_EQ(waitForGame(20), 0);
     EXPECT_EQ(readFile("game-err.txt"), "");
 }
@@ -75,7 +75,7 @@ TEST_F(DesktopWindowTest, WithoutASoundDeviceOneLineSaysTheGamePlaysSilently)
     ASSERT_FALSE(waitForWindow().empty()) << readFile("game-err.txt");
     press("Return");
     ASSERT_TRUE(waitForFile("first.json", 10)) << readFile("game-err.txt");
-    press("Escape", 300);
+    giveUpAndQuit();
     ASSERT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
     const std::string err = readFile("game-err.txt");
     if (err.empty())
@@ -100,7 +100,7 @@ TEST_F(DesktopWindowTest, InTheBackgroundTheGameStandsStill)
     EXPECT_EQ(readFile("r.rec").size(), fileBefore.size());
     focus(true);
     pause(1000);
-    press("Escape", 300);
+    giveUpAndQuit();
     ASSERT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

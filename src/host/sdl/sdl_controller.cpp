@@ -33,7 +33,7 @@ uint16_t controllerButtonKey(SDL_GameControllerButton button)
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return setOneCode(SDL_SCANCODE_LALT);
     case SDL_CONTROLLER_BUTTON_A: return setOneCode(SDL_SCANCODE_LCTRL);
     case SDL_CONTROLLER_BUTTON_X: return setOneCode(SDL_SCANCODE_J);
-    case SDL_CONTROLLER_BUTTON_START: return setOneCode(SDL_SCANCODE_ESCAPE);
+    case SDL_CONTROLLER_BUTTON_BACK: return setOneCode(SDL_SCANCODE_ESCAPE);
     case SDL_CONTROLLER_BUTTON_Y: return setOneCode(SDL_SCANCODE_1);
     case SDL_CONTROLLER_BUTTON_B: return setOneCode(SDL_SCANCODE_2);
     default: return 0;
@@ -73,8 +73,11 @@ void Controllers::close()
     }
 }
 
-void Controllers::event(const SDL_Event& event, KeyboardBytes& keys)
+WindowAction Controllers::event(const SDL_Event& event, KeyboardBytes& keys)
 {
+    if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START &&
+        has(event.cbutton.which))
+        return WindowAction::togglePause;
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: add(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: remove(event.cdevice.which, keys); break;
@@ -94,6 +97,12 @@ void Controllers::event(const SDL_Event& event, KeyboardBytes& keys)
         break;
     default: break;
     }
+    return WindowAction::none;
+}
+
+bool Controllers::has(SDL_JoystickID id) const
+{
+    return std::any_of(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
 }
 
 void Controllers::forgetHeld()

@@ -1,6 +1,7 @@
 // Game controllers as the keyboard: through SDL's game-controller mapping, the d-pad or the left
 // stick as the arrows, the left shoulder as Alt, the south button as Ctrl, the west button as J,
-// start as Esc, north and east as 1 and 2. Controllers plugged in while playing are taken up.
+// back as Esc, north and east as 1 and 2; start pauses, as the window's P does. Controllers
+// plugged in while playing are taken up.
 #pragma once
 
 #include "host/sdl/sdl_bindings.h"
@@ -34,8 +35,11 @@ public:
     bool open();
     // Each button the code of codes (as KeyBindings::buttons has them); 0 for none.
     void bind(const std::array<uint16_t, SDL_CONTROLLER_BUTTON_MAX>& codes) { buttonKeys_ = codes; }
-    // Takes in one event of the controller kinds; the keys it moves go to keys.
-    void event(const SDL_Event& event, KeyboardBytes& keys);
+    // Takes in one event of the controller kinds; the keys it moves go to keys. Returns the
+    // window's action for a button that is the window's (start).
+    WindowAction event(const SDL_Event& event, KeyboardBytes& keys);
+    // Whether the controller of this joystick id is one taken up.
+    bool has(SDL_JoystickID id) const;
     // Forgets what every controller holds (the keyboard has released it all already).
     void forgetHeld();
     void close();

@@ -5,9 +5,9 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
 namespace bf {
 
@@ -17,9 +17,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double TICKS_PER_SECOND = 18.2;
 constexpr double SECONDS_PER_DAY = 86400.0;
-// During long waits the window is drawn again this often, so that it never looks hung.
-constexpr auto REFRESH_INTERVAL = std::chrono::milliseconds(100);
-constexpr int BACKGROUND_WAIT_MS = 100;
+// The longest pass of the game's own waits (the title, the end): an event ends it sooner, and
+// their clock deadlines are half a second and a second. Fifty passes a second keep the title
+// at about half a percent of a core; a tone still sounding is waited for to its end.
+constexpr auto IDLE_WAIT = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(20));
+// Standing still, the events are all there is to wait for.
+constexpr int WAIT_MS = 100;
+constexpr const char* PAUSED_STATUS = "Paused: P, Pause or a controller's Start goes on";
+constexpr const char* END_STATUS = "Enter plays again, Esc quits";
 
 std::tm localTime(std::time_t when)
 {
@@ -112,14 +117,9 @@ float SdlHost::clock()
 
 void SdlHost::idle()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    pumpEvents();
+    waitForEvents(IDLE_WAIT);
     if (closed_)
         throw WindowClosed();
-    if (window_->hasPicture() && Clock::now() - lastRefresh_ >= REFRESH_INTERVAL) {
-        window_->refresh();
-        lastRefresh_ = Clock::now();
-    }
 }
 
 void SdlHost::tone(int frequency, int ticks)
@@ -127,8 +127,11 @@ void SdlHost::tone(int frequency, int ticks)
     if (ticks <= 0)
         return;
     // A new tone waits for the one still sounding.
-    while (gameTime() < toneEnd_)
-        idle();
+    for (Clock::duration left = toneEnd_ - gameTime(); left > Clock::duration::zero(); left = toneEnd_ - gameTime()) {
+        waitForEvents(std::min(left, IDLE_WAIT));
+        if (closed_)
+            throw WindowClosed();
+    }
     const double seconds = ticks / TICKS_PER_SECOND;
     toneEnd_ = gameTime() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     audio_.play(frequency, seconds);
@@ -137,11 +140,61 @@ void SdlHost::tone(int frequency, int ticks)
 void SdlHost::present(const Screen& screen)
 {
     window_->show(screen);
-    lastRefresh_ = Clock::now();
+    showPointer();
     pumpEvents();
 }
 
 std::size_t SdlHost::takeKeyBytes(std::span<uint8_t> bytes) { return keys_.take(bytes); }
+
+EndChoice SdlHost::waitAfterEnd()
+{
+    window_->titleStatus(END_STATUS);
+    window_->showPointer(true);
+    std::optional<EndChoice> choice;
+    while (!choice && !closed_) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, WAIT_MS) != 0)
+            choice = endChoice(event);
+        window_->tick();
+        if (refreshWanted_) {
+            refreshWanted_ = false;
+            window_->refresh();
+        }
+    }
+    window_->titleStatus("");
+    if (closed_ || choice != EndChoice::playAgain)
+        return EndChoice::quit;
+    keys_ = KeyboardBytes();
+    keys_.bind(settings_.bindings.keys);
+    controllers_.forgetHeld();
+    window_->forgetScreen();
+    showPointer();
+    return EndChoice::playAgain;
+}
+
+std::optional<EndChoice> SdlHost::endChoice(const SDL_Event& event)
+{
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+        const SDL_Scancode scancode = event.key.keysym.scancode;
+        const WindowAction action = windowAction(scancode, (event.key.keysym.mod & KMOD_ALT) != 0);
+        if (action != WindowAction::none) {
+            // The pause is for a game under way.
+            if (action != WindowAction::togglePause)
+                perform(action);
+            return std::nullopt;
+        }
+        if (scancode >= 0 && scancode < SDL_NUM_SCANCODES)
+            noRepeat_[static_cast<std::size_t>(scancode)] = true;
+        const bool again = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+        return again ? EndChoice::playAgain : EndChoice::quit;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+        return EndChoice::quit;
+    if (event.type == SDL_CONTROLLERBUTTONDOWN && controllers_.has(event.cbutton.which))
+        return event.cbutton.button == SDL_CONTROLLER_BUTTON_A ? EndChoice::playAgain : EndChoice::quit;
+    handle(event);
+    return std::nullopt;
+}
 
 void SdlHost::pumpEvents()
 {
@@ -152,10 +205,19 @@ void SdlHost::pumpEvents()
     if (refreshWanted_) {
         refreshWanted_ = false;
         window_->refresh();
-        lastRefresh_ = Clock::now();
     }
-    if (background_ && settings_.pauseInBackground && !closed_)
+    if (standsStill())
         standStill();
+}
+
+void SdlHost::waitForEvents(Clock::duration most)
+{
+    // Whole milliseconds, rounded up, so that a wait for the last of a tone does not spin.
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(most).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0)
+        handle(event);
+    pumpEvents();
 }
 
 void SdlHost::handle(const SDL_Event& event)
@@ -163,18 +225,7 @@ void SdlHost::handle(const SDL_Event& event)
     switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool pressed = event.type == SDL_KEYDOWN;
-        const bool altHeld = (event.key.keysym.mod & KMOD_ALT) != 0;
-        const WindowAction action = keys_.key(event.key.keysym.scancode, pressed, event.key.repeat != 0, altHeld);
-        if (action == WindowAction::toggleFullscreen)
-            window_->toggleFullscreen();
-        else if (action == WindowAction::saveScreenshot)
-            screenshot();
-        else if (action == WindowAction::volumeDown || action == WindowAction::volumeUp)
-            changeVolume(action == WindowAction::volumeUp ? VOLUME_STEP : -VOLUME_STEP);
-        break;
-    }
+    case SDL_KEYUP: key(event.key); break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -193,19 +244,75 @@ void SdlHost::handle(const SDL_Event& event)
         default: break;
         }
         break;
-    default: controllers_.event(event, keys_); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+        // Paused, the controller's start alone is taken (to resume); its other presses are not
+        // the game's, as the keyboard's are not.
+        if (paused_ && !(event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START))
+            break;
+        perform(controllers_.event(event, keys_));
+        break;
+    default: perform(controllers_.event(event, keys_)); break;
     }
 }
 
+void SdlHost::key(const SDL_KeyboardEvent& event)
+{
+    const SDL_Scancode scancode = event.keysym.scancode;
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
+        return;
+    const auto index = static_cast<std::size_t>(scancode);
+    const bool pressed = event.type == SDL_KEYDOWN;
+    const bool repeat = event.repeat != 0;
+    const bool altHeld = (event.keysym.mod & KMOD_ALT) != 0;
+    if (!pressed)
+        noRepeat_[index] = false;
+    else if (!repeat)
+        noRepeat_[index] = !window_->lastScreen().graphicsMode;
+    else if (noRepeat_[index])
+        return;
+    // Paused, only the window's keys are taken; the game's presses wait for it to go on.
+    if (pressed && paused_ && windowAction(scancode, altHeld) == WindowAction::none)
+        return;
+    perform(keys_.key(scancode, pressed, repeat, altHeld));
+}
+
+void SdlHost::perform(WindowAction action)
+{
+    switch (action) {
+    case WindowAction::toggleFullscreen: window_->toggleFullscreen(); break;
+    case WindowAction::saveScreenshot: screenshot(); break;
+    case WindowAction::volumeDown: changeVolume(-VOLUME_STEP); break;
+    case WindowAction::volumeUp: changeVolume(VOLUME_STEP); break;
+    case WindowAction::togglePause: setPaused(!paused_); break;
+    case WindowAction::none: break;
+    }
+}
+
+void SdlHost::setPaused(bool paused)
+{
+    paused_ = paused;
+    if (paused_) {
+        // As when the window loses the focus: nothing stays held while the game stands still.
+        keys_.releaseAll();
+        controllers_.forgetHeld();
+    }
+    window_->titleStatus(paused_ ? PAUSED_STATUS : "");
+    showPointer();
+}
+
+bool SdlHost::standsStill() const { return !closed_ && (paused_ || (background_ && settings_.pauseInBackground)); }
+
 // The game stands still: no frame runs and its clock does not move until the window is in front
-// again. Events are still taken in, so the window is drawn when uncovered and can be closed.
+// again and not paused. Events are still taken in, so the window is drawn when uncovered and can
+// be closed.
 void SdlHost::standStill()
 {
     const Clock::time_point start = Clock::now();
     audio_.hold(true);
-    while (background_ && !closed_) {
+    while (standsStill()) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, BACKGROUND_WAIT_MS) != 0)
+        if (SDL_WaitEventTimeout(&event, WAIT_MS) != 0)
             handle(event);
         window_->tick();
         if (refreshWanted_) {
@@ -215,8 +322,11 @@ void SdlHost::standStill()
     }
     audio_.hold(false);
     stillTime_ += Clock::now() - start;
-    lastRefresh_ = Clock::now();
 }
+
+// The pointer is hidden over the game's picture while it plays; it shows at the title, paused
+// and after the end, where it may be wanted.
+void SdlHost::showPointer() { window_->showPointer(!window_->lastScreen().graphicsMode || paused_); }
 
 void SdlHost::screenshot()
 {

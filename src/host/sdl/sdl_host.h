@@ -1,8 +1,8 @@
 // The desktop host: an SDL2 window showing the 320 x 200 screen (or the 80 x 25 text screen
 // before the graphics mode) at 4:3, the real local clock, the tone through SDL audio, and the
 // keyboard and game controllers as scan code set 1 bytes. The window keeps Alt+Enter, F11
-// (fullscreen), F12 (screenshot), F9 and F10 (volume) for itself, and while it is in the
-// background the game stands still.
+// (fullscreen), F12 (screenshot), F9 and F10 (volume), P and Pause (pause) for itself; while it
+// is paused or in the background the game stands still.
 #pragma once
 
 #include "host/sdl/sdl_audio.h"
@@ -12,13 +12,15 @@
 #include "host/sdl/sdl_window.h"
 #include "machine/host.h"
 
+#include <SDL_events.h>
+
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-
-union SDL_Event;
 
 namespace bf {
 
@@ -41,6 +43,9 @@ public:
     WindowClosed() : std::runtime_error("the window was closed") { }
 };
 
+// What the player chose once a game had ended.
+enum class EndChoice { playAgain, quit };
+
 class SdlHost : public Host {
 public:
     // Opens the window. Returns nullptr when there is no display to open it on, with the reason
@@ -54,11 +59,11 @@ public:
     float clock() override;
     // A square wave on the audio device, or silence of the same length without one.
     void tone(int frequency, int ticks) override;
-    // Shows the screen, then takes in the window's events; in the background, waits there until
-    // the window is in front again.
+    // Shows the screen, then takes in the window's events; paused or in the background, waits
+    // there until the game goes on.
     void present(const Screen& screen) override;
-    // Sleeps about a millisecond and takes in the window's events; throws WindowClosed once the
-    // window has been closed.
+    // Waits a few milliseconds for the window's events, or less when one comes, and takes them
+    // in; throws WindowClosed once the window has been closed.
     void idle() override;
     // The bytes of the key presses and releases taken in so far.
     std::size_t takeKeyBytes(std::span<uint8_t> bytes) override;
@@ -73,6 +78,14 @@ public:
     bool fullscreen() const { return window_->fullscreen(); }
     std::pair<int, int> windowedSize() const { return window_->windowedSize(); }
     int volume() const { return audio_.volume(); }
+    // Whether the player has paused the game (P, Pause or a controller's start).
+    bool paused() const { return paused_; }
+
+    // After a game's end: the window keeps its last picture until a key, a click or closing.
+    // Enter or a controller's A plays again, anything else (Esc, closing) quits. Only presses
+    // made during the wait count. For a new game nothing held or pending carries over, and the
+    // window forgets the screen it showed, which belongs to the game that ended.
+    EndChoice waitAfterEnd();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -81,11 +94,19 @@ private:
     bool open(std::string& whyNot);
     void close();
 
-    // Takes in every pending event; in the background with pausing on, waits for the window to
-    // come to the front again (or to be closed).
+    // Takes in every pending event; paused, or in the background with pausing on, waits for the
+    // game to go on (or the window to be closed).
     void pumpEvents();
+    // Waits up to `most` for an event and takes in every one there is.
+    void waitForEvents(Clock::duration most);
     void handle(const SDL_Event& event);
+    void key(const SDL_KeyboardEvent& event);
+    void perform(WindowAction action);
+    void setPaused(bool paused);
+    bool standsStill() const;
     void standStill();
+    void showPointer();
+    std::optional<EndChoice> endChoice(const SDL_Event& event);
     void screenshot();
     void changeVolume(int change);
     // The steady clock less the time spent standing still.
@@ -101,10 +122,14 @@ private:
 
     bool closed_ = false;
     bool background_ = false;
+    bool paused_ = false;
     bool refreshWanted_ = false;
+    // Keys that give the game no auto-repeat until let go: those pressed at the text screen or
+    // after a game's end, whose press was the key the title or the end waited for. Held on, they
+    // would otherwise reach the game as presses of its own (Esc giving up the game just begun).
+    std::array<bool, SDL_NUM_SCANCODES> noRepeat_{};
     Clock::duration stillTime_{};
     Clock::time_point toneEnd_{};
-    Clock::time_point lastRefresh_{};
 };
 
 }  // namespace bf

@@ -8,15 +8,10 @@ namespace bf {
 
 WindowAction windowAction(SDL_Scancode key, bool altHeld)
 {
-    switch (key) {
-    case SDL_SCANCODE_F9: return WindowAction::volumeDown;
-    case SDL_SCANCODE_F10: return WindowAction::volumeUp;
-    case SDL_SCANCODE_F11: return WindowAction::toggleFullscreen;
-    case SDL_SCANCODE_F12: return WindowAction::saveScreenshot;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return altHeld ? WindowAction::toggleFullscreen : WindowAction::none;
-    default: return WindowAction::none;
-    }
+    for (const WindowKey& windowKey : WINDOW_KEYS)
+        if (windowKey.key == key && (altHeld || !windowKey.withAlt))
+            return windowKey.action;
+    return WindowAction::none;
 }
 
 const char* windowActionName(WindowAction action)
@@ -26,6 +21,7 @@ const char* windowActionName(WindowAction action)
     case WindowAction::saveScreenshot: return "the screenshot key";
     case WindowAction::volumeDown: return "the volume down key";
     case WindowAction::volumeUp: return "the volume up key";
+    case WindowAction::togglePause: return "the pause key";
     case WindowAction::none: break;
     }
     return "no key of the window's";

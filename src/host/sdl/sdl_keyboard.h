@@ -12,10 +12,29 @@
 namespace bf {
 
 // What the window does with one of its own keys.
-enum class WindowAction { none, toggleFullscreen, saveScreenshot, volumeDown, volumeUp };
+enum class WindowAction { none, toggleFullscreen, saveScreenshot, volumeDown, volumeUp, togglePause };
 
-// The window's own key that a key is, with Alt held or not: Alt+Enter and F11 fullscreen, F12 a
-// screenshot, F9 and F10 the volume.
+// The window's own keys: Alt+Enter and F11 toggle fullscreen, F12 saves a screenshot, F9 and F10
+// turn the volume down and up, P and Pause pause and resume. withAlt: the key is the window's
+// only with Alt held (Enter alone is the game's).
+struct WindowKey {
+    SDL_Scancode key;
+    bool withAlt;
+    WindowAction action;
+};
+inline constexpr std::array<WindowKey, 8> WINDOW_KEYS = {{
+    {SDL_SCANCODE_F9, false, WindowAction::volumeDown},
+    {SDL_SCANCODE_F10, false, WindowAction::volumeUp},
+    {SDL_SCANCODE_F11, false, WindowAction::toggleFullscreen},
+    {SDL_SCANCODE_F12, false, WindowAction::saveScreenshot},
+    {SDL_SCANCODE_RETURN, true, WindowAction::toggleFullscreen},
+    {SDL_SCANCODE_KP_ENTER, true, WindowAction::toggleFullscreen},
+    {SDL_SCANCODE_P, false, WindowAction::togglePause},
+    {SDL_SCANCODE_PAUSE, false, WindowAction::togglePause},
+}};
+
+// The window's own key that a key is (WINDOW_KEYS), with Alt held or not; none for a key of the
+// game's.
 WindowAction windowAction(SDL_Scancode key, bool altHeld);
 
 // A name for a player of what a window key does ("the screenshot key").
@@ -29,8 +48,8 @@ public:
     void bind(const std::array<uint16_t, SDL_NUM_SCANCODES>& codes) { codes_ = codes; }
 
     // A key went down (repeat: the keyboard's auto-repeat) or up, with Alt held or not. The
-    // window's own keys (windowAction) never reach the game, their releases and repeats
-    // neither; a press of one returns its action.
+    // window's own keys (WINDOW_KEYS) never reach the game, their releases and repeats neither;
+    // a press of one returns its action.
     WindowAction key(SDL_Scancode key, bool pressed, bool repeat, bool altHeld);
 
     // A controller's key went down or up. A key held by several sources (the keyboard, the d-pad,

@@ -282,17 +282,31 @@ std::pair<int, int> SdlWindow::windowedSize() const
 
 void SdlWindow::titleMessage(const std::string& message)
 {
-    SDL_SetWindowTitle(window_, (std::string(TITLE) + " - " + message).c_str());
+    setTitle(message);
     messageEnds_ = Clock::now() + MESSAGE_TIME;
+}
+
+void SdlWindow::titleStatus(const std::string& status)
+{
+    status_ = status;
+    if (!messageEnds_)
+        setTitle(status_);
 }
 
 void SdlWindow::tick()
 {
     if (messageEnds_ && Clock::now() >= *messageEnds_) {
-        SDL_SetWindowTitle(window_, TITLE);
+        setTitle(status_);
         messageEnds_.reset();
     }
 }
+
+void SdlWindow::setTitle(const std::string& text)
+{
+    SDL_SetWindowTitle(window_, text.empty() ? TITLE : (std::string(TITLE) + " - " + text).c_str());
+}
+
+void SdlWindow::showPointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
 uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }
 

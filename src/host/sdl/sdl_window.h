@@ -74,6 +74,8 @@ public:
     void refresh();
     bool hasPicture() const { return screen_.text != nullptr; }
     const Screen& lastScreen() const { return screen_; }
+    // Lets go of the screen last shown, whose memory is about to go; what is drawn stays.
+    void forgetScreen() { screen_ = Screen{}; }
 
     void toggleFullscreen();
     bool fullscreen() const;
@@ -81,11 +83,16 @@ public:
     std::pair<int, int> windowedSize() const;
     // "Brimfrost - message" in the title bar for two seconds.
     void titleMessage(const std::string& message);
-    // Puts the plain title back once a message's time is up.
+    // "Brimfrost - status" in the title bar until another status (empty: the plain title); a
+    // message shows over it for its time.
+    void titleStatus(const std::string& status);
+    // Puts the status or the plain title back once a message's time is up.
     void tick();
     // A replay's timeline, `fraction` of the way through, drawn beside the picture from the next
     // drawing on (sdl_timeline.h); none when empty.
     void showTimeline(std::optional<double> fraction) { timeline_ = fraction; }
+    // Whether the pointer shows over the window.
+    void showPointer(bool shown);
 
     uint32_t id() const;
     SDL_Renderer* renderer() const { return renderer_; }
@@ -94,6 +101,7 @@ private:
     explicit SdlWindow(Scaling scaling) : scaling_(scaling) { }
     bool create(const WindowSettings& settings, std::string& whyNot);
     void setIcon(std::span<const uint8_t> icon, int size);
+    void setTitle(const std::string& text);
     void draw();
     void drawTimeline(const Area& picture, int outputWidth, int outputHeight);
     SDL_Texture* enlargement(int width, int height);
@@ -114,6 +122,7 @@ private:
     std::chrono::steady_clock::time_point lastPresent_{};
     std::optional<std::chrono::steady_clock::time_point> messageEnds_;
     std::optional<double> timeline_;
+    std::string status_;
 };
 
 }  // namespace bf

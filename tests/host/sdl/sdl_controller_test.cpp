@@ -22,13 +22,14 @@ TEST(SdlControllerTest, ButtonsStandForTheGamesKeys)
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_SCANCODE_LALT},
         {SDL_CONTROLLER_BUTTON_A, SDL_SCANCODE_LCTRL},
         {SDL_CONTROLLER_BUTTON_X, SDL_SCANCODE_J},
-        {SDL_CONTROLLER_BUTTON_START, SDL_SCANCODE_ESCAPE},
+        {SDL_CONTROLLER_BUTTON_BACK, SDL_SCANCODE_ESCAPE},
         {SDL_CONTROLLER_BUTTON_Y, SDL_SCANCODE_1},
         {SDL_CONTROLLER_BUTTON_B, SDL_SCANCODE_2},
     };
     for (const ButtonKey& c : cases)
         EXPECT_EQ(controllerButtonKey(c.button), setOneCode(c.key)) << SDL_GameControllerGetStringForButton(c.button);
-    for (SDL_GameControllerButton none : {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_GUIDE,
+    // Start is the window's: it pauses.
+    for (SDL_GameControllerButton none : {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_GUIDE,
              SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_INVALID})
         EXPECT_EQ(controllerButtonKey(none), 0) << none;
 }

@@ -46,15 +46,24 @@ protected:
         return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)};
     }
 
-    static void pushKey(SDL_Scancode key, bool pressed, Uint16 mod = KMOD_NONE)
+    static void pushKey(SDL_Scancode key, bool pressed, Uint16 mod = KMOD_NONE, bool repeat = false)
     {
         SDL_Event event{};
         event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.scancode = key;
         event.key.keysym.mod = mod;
         SDL_PushEvent(&event);
     }
+
+    static void pushTap(SDL_Scancode key)
+    {
+        pushKey(key, true);
+        pushKey(key, false);
+    }
+
+    static bool pointerShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
     static void pushWindowEvent(Uint8 what)
     {
@@ -157,6 +166,134 @@ TEST_F(SdlHostTest, WithoutPausingTheGameRunsOnInTheBackground)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_TRUE(host->inBackground());
     EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x1D, 0x9D}));
+}
+
+// P and Pause stand the game still as the background does: no frame runs, the clock stands still
+// and the pointer shows until the key again; what was held goes up, and the game's keys pressed
+// meanwhile are not the game's.
+TEST_F(SdlHostTest, PausedByAKeyTheGameStandsStillUntilTheKeyAgain)
+{
+    for (const SDL_Scancode pauseKey : {SDL_SCANCODE_P, SDL_SCANCODE_PAUSE}) {
+        auto host = open();
+        ASSERT_TRUE(host);
+        showGraphics(*host);
+        EXPECT_FALSE(pointerShown()) << "over the picture while playing";
+        pushKey(SDL_SCANCODE_UP, true);
+        showGraphics(*host);
+        EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0x48}));
+
+        const float clockBefore = host->clock();
+        const auto start = std::chrono::steady_clock::now();
+        pushTap(pauseKey);
+        bool pointerWhilePaused = false;
+        std::thread goesOn([&] {
+            std::this_thread::sleep_for(600ms);
+            pointerWhilePaused = pointerShown();
+            pushTap(SDL_SCANCODE_ESCAPE);
+            pushKey(SDL_SCANCODE_UP, false);
+            pushTap(pauseKey);
+        });
+        showGraphics(*host);
+        goesOn.join();
+        const auto away = std::chrono::steady_clock::now() - start;
+        const float clockAfter = host->clock();
+
+        EXPECT_GE(away, 550ms) << SDL_GetScancodeName(pauseKey);
+        EXPECT_LT(clockAfter - clockBefore, 0.2f) << SDL_GetScancodeName(pauseKey);
+        EXPECT_FALSE(host->paused());
+        EXPECT_TRUE(pointerWhilePaused);
+        EXPECT_FALSE(pointerShown());
+        EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0xC8})) << SDL_GetScancodeName(pauseKey);
+    }
+}
+
+// A key pressed at the title (the text screen) was the key it waited for: held on, it gives the
+// game no repeats, which would be presses of the game's own (Esc giving up the game at once). A
+// key pressed during play repeats as the PC's typematic does.
+TEST_F(SdlHostTest, AKeyHeldFromTheTitleSendsNoRepeatsIntoTheGame)
+{
+    auto host = open();
+    ASSERT_TRUE(host);
+    showTitle(*host);
+    EXPECT_TRUE(pointerShown());
+    pushKey(SDL_SCANCODE_ESCAPE, true);
+    pushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE, true);
+    showTitle(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x01}));
+    showGraphics(*host);
+    pushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE, true);
+    pushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE, true);
+    pushKey(SDL_SCANCODE_UP, true);
+    pushKey(SDL_SCANCODE_UP, true, KMOD_NONE, true);
+    showGraphics(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0x48, 0xE0, 0x48}));
+    pushKey(SDL_SCANCODE_ESCAPE, false);
+    pushKey(SDL_SCANCODE_ESCAPE, true);
+    pushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE, true);
+    showGraphics(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x81, 0x01, 0x01}));
+}
+
+struct EndCase {
+    const char* name;
+    std::vector<SDL_Event> events;
+    EndChoice choice;
+};
+
+SDL_Event keyEvent(SDL_Scancode key, bool pressed, bool repeat = false)
+{
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = key;
+    return event;
+}
+
+SDL_Event eventOfType(Uint32 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+// After the end the window waits for the player: Enter plays again, any other key, a click or
+// closing quits. The repeats of a key held from the game do not count, and the window's own keys
+// still do their work there.
+TEST_F(SdlHostTest, AfterTheEndEnterPlaysAgainAndAnythingElseQuits)
+{
+    const SDL_Event enter = keyEvent(SDL_SCANCODE_RETURN, true);
+    const EndCase cases[] = {
+        {"Enter", {enter}, EndChoice::playAgain},
+        {"keypad Enter", {keyEvent(SDL_SCANCODE_KP_ENTER, true)}, EndChoice::playAgain},
+        {"Esc", {keyEvent(SDL_SCANCODE_ESCAPE, true)}, EndChoice::quit},
+        {"Space", {keyEvent(SDL_SCANCODE_SPACE, true)}, EndChoice::quit},
+        {"a click", {eventOfType(SDL_MOUSEBUTTONDOWN)}, EndChoice::quit},
+        {"closing", {eventOfType(SDL_QUIT)}, EndChoice::quit},
+        {"Ctrl held on", {keyEvent(SDL_SCANCODE_LCTRL, true, true), enter}, EndChoice::playAgain},
+        {"Ctrl let go", {keyEvent(SDL_SCANCODE_LCTRL, false), enter}, EndChoice::playAgain},
+        {"P", {keyEvent(SDL_SCANCODE_P, true), keyEvent(SDL_SCANCODE_P, false), enter}, EndChoice::playAgain},
+        {"F11", {keyEvent(SDL_SCANCODE_F11, true), keyEvent(SDL_SCANCODE_F11, false), enter}, EndChoice::playAgain},
+    };
+    for (const EndCase& c : cases) {
+        auto host = open();
+        ASSERT_TRUE(host);
+        showGraphics(*host);
+        pushKey(SDL_SCANCODE_LCTRL, true);
+        showGraphics(*host);
+        for (SDL_Event event : c.events)
+            SDL_PushEvent(&event);
+        EXPECT_EQ(host->waitAfterEnd(), c.choice) << c.name;
+        EXPECT_TRUE(pointerShown()) << c.name;
+        EXPECT_FALSE(host->paused()) << c.name;
+        if (c.choice == EndChoice::playAgain) {
+            // A new game: nothing of the last one's keys, and the Enter held on gives the title
+            // no repeat.
+            pushKey(SDL_SCANCODE_RETURN, true, KMOD_NONE, true);
+            showTitle(*host);
+            EXPECT_EQ(keyBytes(*host), std::vector<uint8_t>{}) << c.name;
+        }
+    }
 }
 
 // Closing lets a frame finish (the program stops before the next); a wait of the game's ends.
@@ -262,6 +399,63 @@ TEST_F(SdlHostTest, BoundKeysAndButtonsReachTheGameAsTheirGameKeys)
     showGraphics(*host);
     EXPECT_EQ(host->volume(), 0);
     EXPECT_EQ(keyBytes(*host), std::vector<uint8_t>{});
+}
+
+// A controller's start pauses and resumes as P does, with the clock standing still; its back
+// button is Esc; after the end its A plays again.
+TEST_F(SdlHostTest, AControllersStartPausesItsBackIsEscAndItsAPlaysAgain)
+{
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    auto host = open();
+    ASSERT_TRUE(host);
+    showGraphics(*host);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    showGraphics(*host);
+    auto button = [&](SDL_GameControllerButton which, Uint8 state) {
+        SDL_JoystickSetVirtualButton(joystick, which, state);
+        showGraphics(*host);
+    };
+
+    button(SDL_CONTROLLER_BUTTON_BACK, SDL_PRESSED);
+    button(SDL_CONTROLLER_BUTTON_BACK, SDL_RELEASED);
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_PRESSED);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x01, 0x81, 0xE0, 0x48}));
+
+    const float clockBefore = host->clock();
+    const auto start = std::chrono::steady_clock::now();
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
+    // The controller's state is taken in on this thread; the thread beside only changes it.
+    std::thread goesOn([&] {
+        std::this_thread::sleep_for(300ms);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, SDL_RELEASED);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_X, SDL_PRESSED);
+        std::this_thread::sleep_for(300ms);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
+    });
+    showGraphics(*host);
+    goesOn.join();
+    const auto away = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(away, 550ms);
+    EXPECT_LT(host->clock() - clockBefore, 0.2f);
+    EXPECT_FALSE(host->paused());
+    // Up went up at the pause; the west button pressed while paused is not the game's J.
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0xC8}));
+
+    button(SDL_CONTROLLER_BUTTON_START, SDL_RELEASED);
+    button(SDL_CONTROLLER_BUTTON_X, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    EXPECT_EQ(host->waitAfterEnd(), EndChoice::playAgain);
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ TEST(SdlKeyboardTest, TheWindowsOwnKeysNeverReachTheGame)
         {"F11 with Alt", SDL_SCANCODE_F11, true, WindowAction::toggleFullscreen},
         {"F9", SDL_SCANCODE_F9, false, WindowAction::volumeDown},
         {"F10", SDL_SCANCODE_F10, false, WindowAction::volumeUp},
+        {"P", SDL_SCANCODE_P, false, WindowAction::togglePause},
+        {"P with Alt", SDL_SCANCODE_P, true, WindowAction::togglePause},
+        {"Pause", SDL_SCANCODE_PAUSE, false, WindowAction::togglePause},
     };
     for (const WindowKeyCase& c : cases) {
         KeyboardBytes keys;
