@@ -1,6 +1,6 @@
 // Playing in the window as a player keeps doing it: pausing by key with the recording seeing no
 // gap, the end staying on screen until a key and Enter playing again with a recording of its own,
-// the pointer hidden over the game, and a key held from the title.
+// the window's minimum size, the pointer hidden over the game, and a key held from the title.
 #include "desktop_session.h"
 
 #include "host/replay/recording.h"
@@ -138,6 +138,22 @@ TEST_F(DesktopPlayTest, ThePointerHidesOverTheGameInAWindowAndFullscreen)
     geometryBecoming(SCREEN_WIDTH, SCREEN_HEIGHT);
     pause(300);
     EXPECT_TRUE(pointerHidden()) << "fullscreen";
+    giveUpAndQuit();
+    EXPECT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
+}
+
+// The window tells the window manager its least size, which holds it there when asked for less.
+TEST_F(DesktopPlayTest, TheWindowManagerKeepsTheWindowAtItsMinimumSize)
+{
+    startGame({});
+    ASSERT_FALSE(waitForWindow().empty()) << readFile("game-err.txt");
+    const std::string hints = windowProperty("WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("program specified minimum size: 320 by 240"), std::string::npos) << hints;
+    resize(100, 100);
+    const WindowGeometry g = geometryBecoming(320, 240);
+    EXPECT_EQ(g.width, 320);
+    EXPECT_EQ(g.height, 240);
+    press("Return");
     giveUpAndQuit();
     EXPECT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
 }

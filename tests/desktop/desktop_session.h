@@ -145,6 +145,9 @@ protected:
         return name;
     }
 
+    // A property of the window as xprop prints it.
+    std::string windowProperty(const std::string& property) { return tool("xprop -id " + window_ + " " + property); }
+
     // Whether the pointer, where it is, shows nothing (desktop_pointer.cpp).
     bool pointerHidden() const { return pointerShowsNothing(display_); }
 

@@ -65,6 +65,16 @@ std::optional<Scaling> scalingByName(std::string_view name)
     return std::nullopt;
 }
 
+Area startingSize(Scaling scaling, int scale)
+{
+    Area size{0, 0, scale * MIN_WIDTH, scale * MIN_HEIGHT};
+    // Blocks of scale columns are rowsForColumns(scale) rows tall: 3 x 4 at scale 3, which would
+    // not fit in 3 x 240 rows.
+    if (scaling == Scaling::integer)
+        size.height = std::max(size.height, ScreenPixels::GRAPHICS_HEIGHT * rowsForColumns(scale));
+    return size;
+}
+
 PictureLayout pictureLayout(Scaling scaling, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight)
 {
     PictureLayout layout{fourByThreeArea(outputWidth, outputHeight), sourceWidth, sourceHeight};
@@ -111,12 +121,13 @@ bool SdlWindow::create(const WindowSettings& settings, std::string& whyNot)
     // The starting size, made smaller until it fits on the display.
     int scale = std::max(1, settings.scale);
     SDL_Rect usable{};
+    auto size = [&](int s) { return startingSize(settings.scaling, s); };
     const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     if (bounded)
-        while (scale > 1 && (scale * MIN_WIDTH > usable.w || scale * MIN_HEIGHT > usable.h))
+        while (scale > 1 && (size(scale).width > usable.w || size(scale).height > usable.h))
             --scale;
-    int width = scale * MIN_WIDTH;
-    int height = scale * MIN_HEIGHT;
+    int width = size(scale).width;
+    int height = size(scale).height;
     if (settings.width > 0 && settings.height > 0) {
         width = std::max(MIN_WIDTH, bounded ? std::min(settings.width, usable.w) : settings.width);
         height = std::max(MIN_HEIGHT, bounded ? std::min(settings.height, usable.h) : settings.height);
@@ -130,7 +141,6 @@ bool SdlWindow::create(const WindowSettings& settings, std::string& whyNot)
         whyNot = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, MIN_WIDTH, MIN_HEIGHT);
     setIcon(settings.icon, settings.iconSize);
 
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -140,6 +150,9 @@ bool SdlWindow::create(const WindowSettings& settings, std::string& whyNot)
         whyNot = SDL_GetError();
         return false;
     }
+    // Set once the renderer is there: creating it can make the window anew on X11, which drops a
+    // minimum set before.
+    SDL_SetWindowMinimumSize(window_, MIN_WIDTH, MIN_HEIGHT);
     SDL_RendererInfo info{};
     targetsWork_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 

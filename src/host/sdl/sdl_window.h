@@ -47,9 +47,14 @@ struct PictureLayout {
 };
 PictureLayout pictureLayout(Scaling scaling, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
 
+// The window's size at the start (x and y 0), before it is made to fit on the display.
+Area startingSize(Scaling scaling, int scale);
+
 struct WindowSettings {
     Scaling scaling = Scaling::sharp;
-    int scale = 3;  // the window starts at scale x 320 x 240
+    // The window starts at scale x 320 x 240; at integer scaling tall enough for the whole blocks
+    // of scale columns a pixel.
+    int scale = 3;
     // The window's size in place of the scale's, as a player left it; none when 0.
     int width = 0;
     int height = 0;

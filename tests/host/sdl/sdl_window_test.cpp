@@ -57,6 +57,37 @@ TEST(SdlWindowTest, ThePictureKeepsFourByThreeWithBlackBars)
     }
 }
 
+struct StartingSizeCase {
+    Scaling scaling;
+    int scale;
+    int width, height;
+};
+
+// At integer scaling the window starts tall enough for scale x rowsForColumns(scale) blocks, so
+// that the default scale shows 3 x 4 blocks rather than 2 x 2 in a window too short for 3 x 4.
+TEST(SdlWindowTest, TheWindowStartsWithRoomForWholeBlocksAtIntegerScaling)
+{
+    const StartingSizeCase cases[] = {
+        {Scaling::sharp, 3, 960, 720},
+        {Scaling::nearest, 3, 960, 720},
+        {Scaling::sharp, 1, 320, 240},
+        {Scaling::integer, 1, 320, 240},
+        {Scaling::integer, 2, 640, 480},
+        {Scaling::integer, 3, 960, 800},
+        {Scaling::integer, 4, 1280, 1000},
+        {Scaling::integer, 5, 1600, 1200},
+    };
+    for (const StartingSizeCase& c : cases) {
+        const Area size = startingSize(c.scaling, c.scale);
+        EXPECT_EQ(size, (Area{0, 0, c.width, c.height}))
+            << int(c.scaling) << " at " << c.scale << " gives " << size.width << " x " << size.height;
+        // Its picture is then the whole blocks of the scale asked for.
+        if (c.scaling == Scaling::integer) {
+            EXPECT_EQ(pictureLayout(c.scaling, 320, 200, size.width, size.height).area.width, 320 * c.scale);
+        }
+    }
+}
+
 TEST(SdlWindowTest, ScalingModesByName)
 {
     EXPECT_EQ(scalingByName("sharp"), Scaling::sharp);
@@ -89,14 +120,15 @@ protected:
     }
 };
 
-// A chequer of single pixels: a 960 x 720 window holds whole blocks of 2 x 2 (3 x 4 would need
-// 960 x 800), and in integer scaling every pixel is exactly such a block, amid black bars.
+// A chequer of single pixels: a 640 x 480 window holds whole blocks of 2 x 2, and in integer
+// scaling every pixel is exactly such a block, amid black bars. (At scale 3 the window would
+// start at 960 x 800 for 3 x 4 blocks, taller than the dummy driver's display.)
 TEST_F(SdlWindowPixelsTest, IntegerScalingMakesEveryPixelTheSameBlock)
 {
     std::string whyNot;
     WindowSettings settings;
     settings.scaling = Scaling::integer;
-    settings.scale = 3;
+    settings.scale = 2;
     auto window = SdlWindow::open(settings, whyNot);
     ASSERT_TRUE(window) << whyNot;
     std::vector<uint8_t> video(320 * 200);
@@ -106,8 +138,8 @@ TEST_F(SdlWindowPixelsTest, IntegerScalingMakesEveryPixelTheSameBlock)
     int width = 0;
     int height = 0;
     const std::vector<uint32_t> pixels = shown(*window, video, width, height);
-    ASSERT_EQ(width, 960);
-    ASSERT_EQ(height, 720);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
     const PictureLayout layout = pictureLayout(Scaling::integer, 320, 200, width, height);
     const int blockWidth = layout.area.width / 320;
     const int blockHeight = layout.area.height / 200;
