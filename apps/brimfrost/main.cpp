@@ -10,11 +10,14 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "game/frame_loop.h"
+#include "host/files/input_file.h"
+#include "host/files/output_file.h"
 #include "host/replay/recording_host.h"
 #include "host/sdl/sdl_host.h"
 #include "machine/machine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -38,6 +41,43 @@ std::string recordingFile(const std::string& given, int game)
     std::filesystem::path path(given);
     path.replace_filename(path.stem().string() + "-" + std::to_string(game) + path.extension().string());
     return path.string();
+}
+
+// Whether a file can be made at path, tried as its writing will be: a file made beside it and
+// removed again. A device or a pipe there is left alone (opening a pipe waits for its reader).
+// One line saying why not, or nothing.
+std::string outputProblem(const std::string& path)
+{
+    std::error_code unknown;
+    const std::filesystem::file_status status = std::filesystem::status(path, unknown);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        return {};
+    bf::OutputFile file;
+    if (const int error = file.open(path))
+        return bf::escapedInput(path) + ": cannot be written: " + std::strerror(error);
+    file.discard();
+    return {};
+}
+
+// Every file the program is asked to write, tried before the window opens, so that a mistyped
+// folder costs no game. False, with one line on standard error, at the first that cannot be made.
+bool outputsCanBeMade(const bf::DesktopOptions& options)
+{
+    std::vector<std::string> paths;
+    for (const auto* outputs : {&options.outputs.shots, &options.outputs.states})
+        for (const bf::FrameOutput& output : *outputs)
+            paths.push_back(output.file);
+    if (options.recordFile)
+        paths.push_back(*options.recordFile);
+    for (const std::string& path : paths) {
+        const std::string problem = outputProblem(path);
+        if (!problem.empty()) {
+            std::cerr << "brimfrost: " << problem << '\n';
+            return false;
+        }
+    }
+    return true;
 }
 
 // How a game in the window came out.
@@ -151,6 +191,8 @@ int main(int argc, char** argv)
         std::cout << bf::settingsText(settings);
         return bf::exitAfterStandardOutput("brimfrost", 0);
     }
+    if (!outputsCanBeMade(*options))
+        return 1;
     options->host = bf::hostSettings(settings, options->host.mute);
     std::string problem;
     if (!bf::makeSettingsFile(settingsFile, problem))

@@ -35,7 +35,8 @@ struct DesktopCommandLine {
 };
 
 // --help and --version answer without opening a window; a bad option or value is one line and
-// status 2, before any window opens, as the runner does.
+// status 2, before any window opens, as the runner does; so is a file to be written that cannot
+// be, with status 1.
 TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
 {
     const DesktopCommandLine cases[] = {
@@ -49,6 +50,14 @@ TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
         {"--scale 0", 2, "", "brimfrost: --scale needs a whole number from 1 to 16, not '0'\n"},
         {"--scale", 2, "", "brimfrost: --scale needs a value\n"},
         {"--state 5", 2, "", "brimfrost: --state needs N:FILE or end:FILE, not '5'\n"},
+        // A file that cannot be made is found before the window opens (there is no display here).
+        {"--record /nonexistent/r.rec", 1, "",
+            "brimfrost: /nonexistent/r.rec: cannot be written: No such file or directory\n"},
+        {"--shot end:/nonexistent/x.png", 1, "",
+            "brimfrost: /nonexistent/x.png: cannot be written: No such file or directory\n"},
+        {"--state 5:/nonexistent/x.json", 1, "",
+            "brimfrost: /nonexistent/x.json: cannot be written: No such file or directory\n"},
+        {"--state end:. --record r.rec", 1, "", "brimfrost: .: cannot be written: Is a directory\n"},
     };
     for (const DesktopCommandLine& c : cases) {
         const std::string command = "cd '" + path("").string() +
