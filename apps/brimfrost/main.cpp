@@ -68,6 +68,8 @@ bool outputsCanBeMade(const bf::DesktopOptions& options)
     for (const auto* outputs : {&options.outputs.shots, &options.outputs.states})
         for (const bf::FrameOutput& output : *outputs)
             paths.push_back(output.file);
+    if (options.outputs.route)
+        paths.push_back(*options.outputs.route);
     if (options.recordFile)
         paths.push_back(*options.recordFile);
     for (const std::string& path : paths) {

@@ -57,6 +57,8 @@ TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
             "brimfrost: /nonexistent/x.png: cannot be written: No such file or directory\n"},
         {"--state 5:/nonexistent/x.json", 1, "",
             "brimfrost: /nonexistent/x.json: cannot be written: No such file or directory\n"},
+        {"--route /nonexistent/r.png", 1, "",
+            "brimfrost: /nonexistent/r.png: cannot be written: No such file or directory\n"},
         {"--state end:. --record r.rec", 1, "", "brimfrost: .: cannot be written: Is a directory\n"},
     };
     for (const DesktopCommandLine& c : cases) {
