@@ -3,17 +3,15 @@
 
 #include "core/game_state.h"
 #include "core/numbers.h"
+#include "core/simd.h"
 #include "render/figures.h"
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace bf {
 
@@ -36,71 +34,93 @@ int16_t sortKey(float depth)
     return roundToInt16(scaled);
 }
 
-}  // namespace
+constexpr int COUNT = GameState::DRAW_LAST + 1;
 
-void drawObjects(GameState& state)
+// Whether last frame's order, left in the list beside last frame's keys, is the exchange sort's
+// order of the new keys too. The sort only compares keys, so it makes the same exchanges wherever
+// every comparison of two objects' keys comes out as it did: along last frame's order the keys
+// did not grow, and the new ones must not either, equal exactly where those were. A list that
+// holds no order of all the objects, or an order those keys do not follow, is sorted afresh.
+bool lastOrderHolds(const GameState::DrawListTables& list, const int16_t* keys)
 {
-    auto& list = state.DrawList;
-    for (int k = 0; k <= GameState::DRAW_LAST; ++k) {
-        list.order[k] = toInt16(k);
-        list.key[k] = sortKey(list.depth[k]);
+    const int16_t* const order = list.order.data();
+    const int16_t* const lastKeys = list.key.data();
+    uint64_t seen = 0;
+    for (int p = 0; p < COUNT; ++p) {
+        const int id = order[p];
+        if (id < 0 || id >= COUNT)
+            return false;
+        seen |= uint64_t{1} << id;
     }
+    if (seen != (uint64_t{1} << COUNT) - 1)
+        return false;
+    for (int p = 0; p + 1 < COUNT; ++p) {
+        const int a = order[p], b = order[p + 1];
+        const bool wasEqual = lastKeys[a] == lastKeys[b];
+        if (!(lastKeys[a] >= lastKeys[b] && keys[a] >= keys[b] && (keys[a] == keys[b]) == wasEqual))
+            return false;
+    }
+    return true;
+}
 
-    // An exchange sort on positions, farthest first. Equal keys are never exchanged with each
-    // other, and the order among them is what this exact procedure leaves.
-#if defined(__SSE2__)
-    // Position i takes, one after the other, each later object whose key beats the one it holds,
-    // which goes to that object's place. The keys travel with their objects, so a scan reads them
-    // in a row, eight at a time, up to the first that beats the one at i: the padding after the
-    // last position is the least 16-bit value, which beats no key, so eight keys reaching into it
-    // are read within the array and only real positions are ever taken.
-    constexpr int COUNT = GameState::DRAW_LAST + 1;
-    std::array<int16_t, COUNT + 7> keyTable{};
-    std::array<int16_t, COUNT> idTable{};
+// An exchange sort on positions, farthest first, from the objects in id order: position i takes,
+// one after the other, each later object whose key beats the one it holds, which goes to that
+// object's place. Equal keys are never exchanged with each other, and the order among them is
+// what this exact procedure leaves. The keys travel with their objects, so a scan reads them in a
+// row, eight at a time, up to the first that beats the one at i: the padding after the last
+// position is the least 16-bit value, which beats no key, so eight keys reaching into it are read
+// within the array and only real positions are ever taken.
+void sortByExchanges(GameState::DrawListTables& list, const int16_t* keys)
+{
+    constexpr int LANES = laneCount<ShortLanes>;
+    std::array<int16_t, COUNT + LANES - 1> keyTable;
+    keyTable.fill(std::numeric_limits<int16_t>::min());
+    std::array<int16_t, COUNT> idTable;
     int16_t* const keyAt = keyTable.data();
     int16_t* const idAt = idTable.data();
     for (int p = 0; p < COUNT; ++p) {
         idAt[p] = toInt16(p);
-        keyAt[p] = list.key[p];
+        keyAt[p] = keys[p];
     }
-    for (int p = COUNT; p < COUNT + 7; ++p)
-        keyAt[p] = std::numeric_limits<int16_t>::min();
-    for (int i = 0; i < GameState::DRAW_LAST; ++i) {
-        __m128i farthest = _mm_set1_epi16(keyAt[i]);
+    for (int i = 0; i < COUNT - 1; ++i) {
+        ShortLanes farthest = lanesOf<ShortLanes>(keyAt[i]);
         int j = i + 1;
         while (j < COUNT) {
-            const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyAt + j));
-            const auto beats = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(keys, farthest)));
+            const unsigned beats = laneBits(loadLanes<ShortLanes>(keyAt + j) > farthest);
             if (beats == 0) {
-                j += 8;
+                j += LANES;
                 continue;
             }
-            j += std::countr_zero(beats) / 2;
+            j += std::countr_zero(beats);
             std::swap(idAt[i], idAt[j]);
             std::swap(keyAt[i], keyAt[j]);
-            farthest = _mm_set1_epi16(keyAt[i]);
+            farthest = lanesOf<ShortLanes>(keyAt[i]);
             ++j;
         }
     }
     for (int p = 0; p < COUNT; ++p)
         list.order[p] = idAt[p];
-#else
-    // Every position holds an object id 0 to DRAW_LAST, set just above and only exchanged since,
-    // so every index here lies in the tables and is used unchecked.
-    int16_t* order = list.order.data();
-    const int16_t* key = list.key.data();
-    for (int i = 0; i < GameState::DRAW_LAST; ++i) {
-        int16_t farthest = key[order[i]];
-        for (int j = i + 1; j <= GameState::DRAW_LAST; ++j) {
-            if (key[order[j]] > farthest) {
-                const int16_t swap = order[i];
-                order[i] = order[j];
-                order[j] = swap;
-                farthest = key[order[i]];
-            }
-        }
+}
+
+}  // namespace
+
+SortPaths drawObjects(GameState& state)
+{
+    SortPaths taken;
+    auto& list = state.DrawList;
+    std::array<int16_t, COUNT> keyTable;
+    int16_t* const keys = keyTable.data();
+    for (int k = 0; k < COUNT; ++k)
+        keys[k] = sortKey(list.depth[k]);
+    const bool keepOrder = lastOrderHolds(list, keys);
+    for (int k = 0; k < COUNT; ++k)
+        list.key[k] = keys[k];
+    if (keepOrder) {
+        taken.take(SortPath::LastOrder);
+    } else {
+        sortByExchanges(list, keys);
+        taken.take(SortPath::Exchanges);
     }
-#endif
 
     for (int k = 0; k <= GameState::DRAW_LAST; ++k) {
         const int id = list.order[k];
@@ -113,6 +133,7 @@ void drawObjects(GameState& state)
         else
             drawHealthPack(state, id - PACK_ID_BASE);
     }
+    return taken;
 }
 
 }  // namespace bf

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -166,6 +167,64 @@ TEST_F(DrawListTest, SortLeavesTheExchangeSortsOrder)
         for (int k = 0; k < COUNT; ++k)
             ASSERT_EQ(s.DrawList.key[k], keys[static_cast<std::size_t>(k)]);
         EXPECT_EQ(order(), exchangeSorted(keys)) << "keys from " << keys.front() << " to " << keys.back();
+    }
+}
+
+// Frame after frame the sort may keep the order it left the frame before: every frame must still
+// leave exactly the exchange sort's order of its own keys. The frames: the same keys again, keys
+// that move without passing each other, one passing others, ties made and broken, a tie's
+// objects all moving together, every key changed, and a list whose order was overwritten between
+// frames (not every object, or against its keys).
+TEST_F(DrawListTest, EachFrameLeavesTheExchangeSortsOrderOfItsKeys)
+{
+    constexpr int COUNT = GameState::DRAW_LAST + 1;
+    const auto keysOf = [](auto keyOf) {
+        std::vector<int16_t> keys;
+        for (int k = 0; k < COUNT; ++k)
+            keys.push_back(static_cast<int16_t>(keyOf(k)));
+        return keys;
+    };
+    const std::vector<int16_t> spread = keysOf([](int k) { return (k * 37) % 101; });
+    const std::vector<int16_t> ties = keysOf([](int k) { return k < 20 ? 300 + k * 3 : 0; });
+    struct Frame {
+        const char* name;
+        std::vector<int16_t> keys;
+        int overwrite;  // before the frame: 0 nothing, 1 an id twice, 2 the order reversed
+        char path;      // L last frame's order kept, E the exchange sort afresh
+    };
+    std::vector<Frame> frames = {
+        {"first", spread, 0, 'E'},
+        {"again", spread, 0, 'L'},
+        {"moved without passing", keysOf([&](int k) { return spread[static_cast<std::size_t>(k)] * 2; }), 0, 'L'},
+        {"one passing others",
+            keysOf([&](int k) { return k == 3 ? 2 * 21 + 1 : spread[static_cast<std::size_t>(k)] * 2; }), 0, 'E'},
+        {"ties", ties, 0, 'E'},
+        {"ties again", ties, 0, 'L'},
+        {"a tie broken", keysOf([&](int k) { return k == 30 ? 1 : ties[static_cast<std::size_t>(k)]; }), 0, 'E'},
+        {"the tie made again", ties, 0, 'E'},
+        {"a tie moving together", keysOf([&](int k) { return k < 20 ? 300 + k * 3 : 5; }), 0, 'L'},
+        {"two made equal", keysOf([&](int k) { return k == 4 ? 309 : ties[static_cast<std::size_t>(k)]; }), 0, 'E'},
+        {"every key changed", keysOf([](int k) { return 1000 - (k * 11) % 53; }), 0, 'E'},
+        {"an id twice", keysOf([](int k) { return 1000 - (k * 11) % 53; }), 1, 'E'},
+        {"ties before reversing", ties, 0, 'E'},
+        {"reversed against its keys", keysOf([&](int k) { return -ties[static_cast<std::size_t>(k)]; }), 2, 'E'},
+        {"all equal", keysOf([](int) { return 7; }), 0, 'E'},
+        {"rising", keysOf([](int k) { return k; }), 0, 'E'},
+    };
+    for (const Frame& frame : frames) {
+        if (frame.overwrite == 1)
+            s.DrawList.order[5] = s.DrawList.order[6];
+        if (frame.overwrite == 2)
+            std::reverse(s.DrawList.order.begin(), s.DrawList.order.end());
+        for (int k = 0; k < COUNT; ++k)
+            s.DrawList.depth[k] = static_cast<float>(frame.keys[static_cast<std::size_t>(k)]) / 512.0f;
+        const SortPaths taken = drawObjects(s);
+        EXPECT_EQ(order(), exchangeSorted(frame.keys)) << frame.name;
+        EXPECT_EQ(taken.took(SortPath::LastOrder) ? 'L'
+                : taken.took(SortPath::Exchanges) ? 'E'
+                                                  : '-',
+            frame.path)
+            << frame.name;
     }
 }
 
