@@ -29,7 +29,7 @@ constexpr std::ptrdiff_t WORDS_PER_ROW = 160;
 constexpr int TEXELS = 64;
 constexpr int TEXTURES = GameState::TEXTURE_LAST + 1;
 
-// The tables' own layouts, for the plain loops: map cell (x, y) is element x * MAP_ROWS + y from
+// The tables' own layouts, for the fast loops: map cell (x, y) is element x * MAP_ROWS + y from
 // cell (0, 0); texel (t, u, v) is element (t * 64 + u) * 64 + v, so that a texture column's 64
 // texels lie one after the other, top to bottom.
 const int16_t* mapCells(const Grid<int16_t, GameState::MAP_COLUMNS, GameState::MAP_ROWS>& map) { return &map(0, 0); }
@@ -71,7 +71,7 @@ constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
 static_assert(MAP_CELLS % 8 == 0 && TEXELS % 8 == 0);
 
 // Whether the 64 texels of texture column (texture, column) are proven colours.
-bool texelColumnProven(const GameState::ViewProof& proof, int texture, int column)
+bool texelColumnFast(const GameState::ViewProof& proof, int texture, int column)
 {
     return texture >= 0 && texture < TEXTURES && column >= 0 && column < TEXELS &&
         proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)];
@@ -83,7 +83,7 @@ constexpr float WHOLE_SINGLES = 8388608.0f;
 // textureColumnAt for 0 <= along < 2^23. There the truncation is the floor, exact as a single,
 // and the fraction, exact too, lies in [0, 1): times 63.9 it is below 64, so its column is 0 to 63
 // and the flip stays in 16 bits.
-int16_t provenTextureColumn(float along, bool flipped)
+int16_t textureColumnFast(float along, bool flipped)
 {
     const float fraction = along - static_cast<float>(static_cast<int32_t>(along));
     const auto column = static_cast<int16_t>(static_cast<int32_t>(fraction * 63.9f));
@@ -107,18 +107,18 @@ struct Hit {
     float lineOffsetX = 0, lineOffsetY = 0;
 };
 
-// PROVEN: the call has proven the map's border walled and its cells not negative, and the ray its
+// FAST: the call has proven the map's border walled and its cells not negative, and the ray its
 // eye inside the border and its steps shorter than a cell (rayStepsShort). Then each step moves
 // at most one cell along each axis, so from an inner cell it reaches cells of the map only (the
 // cell and both side cells of a corner), where an inner cell goes on and a border cell, a wall,
 // stops it whichever side of a corner it passes. Its points stay within 0 to 60 x 256, where no
 // sum overflows, no index leaves the map and / 256 is a shift.
-template <bool PROVEN>
+template <bool FAST>
 Hit castRay(const GameState& state, const Eye& eye, int angle)
 {
     const int16_t* map = mapCells(state.WorldMap);
     const auto cellAt = [&](int x, int y) -> int16_t {
-        if constexpr (PROVEN)
+        if constexpr (FAST)
             return map[x * GameState::MAP_ROWS + y];
         else
             return state.WorldMap(x, y);
@@ -146,9 +146,9 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         int16_t lastCellX = cellX;
         int16_t lastCellY = cellY;
         int16_t cell = 0;
-        if constexpr (PROVEN) {
+        if constexpr (FAST) {
             // A step that keeps the watched axis's cell crosses at most one line, no corner, and
-            // meeting an open cell the walk goes on: such steps go in a plain loop. The cells the
+            // meeting an open cell the walk goes on: such steps go in a loop of their own. The cells the
             // last step left are the ones of its point less the step.
             int x = rayX;
             int y = rayY;
@@ -181,8 +181,8 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         // Grid lines crossed by this step: no step advances a whole cell along either axis. Proven,
         // the points are not negative, so a cell changes only by one in the step's direction, and
         // a line was crossed where it changed at all.
-        const int crossed = PROVEN ? int{cellX != lastCellX} + int{cellY != lastCellY}
-                                   : (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
+        const int crossed = FAST ? int{cellX != lastCellX} + int{cellY != lastCellY}
+                                 : (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
 
         if (crossed != 2) {
             if (cell == 0)
@@ -253,165 +253,151 @@ void fillRows(uint16_t* word, int count, uint16_t value)
         word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = value;
 }
 
-// Texel row `texelRow` of the wall: the right pixel from texture column `column`, the left from
-// `previousColumn`.
-uint16_t texturePair(const GameState& state, int texture, int column, int previousColumn, int texelRow)
-{
-    return wordPattern(toInt16(state.ColourHighWord[state.TextureBank(texture, column, texelRow)] +
-        state.TextureBank(texture, previousColumn, texelRow)));
-}
-
-// Near walls: each of the 64 texel rows painted over the screen rows it covers.
-void drawNearTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column, int previousColumn)
-{
-    const int top = 100 - halfHeight;
-    const int rowsPerTexel = (halfHeight + 4) / 32;
-    for (int texelRow = 0; texelRow < 64; ++texelRow) {
-        int16_t first = toInt16(top + toInt32(int64_t{halfHeight} * texelRow) / 32);
-        int16_t last = toInt16(first + rowsPerTexel);
-        if (first < 8)
-            first = 8;
-        if (last > 191)
-            last = 191;
-        const uint16_t word = texturePair(state, texture, column, previousColumn, texelRow);
-        for (int row = first; row <= last; ++row)
-            state.frameWord(wordColumn, row) = word;
-    }
-}
-
-// Distant walls: at most 62 rows, all within 69 to 130, one texel row looked up per row.
-void drawFarTexture(GameState& state, int wordColumn, int16_t halfHeight, int texture, int column, int previousColumn)
-{
-    const int top = 100 - halfHeight;
-    const int span = 2 * halfHeight - 1;
-    for (int row = top; row <= halfHeight + 99; ++row) {
-        const int texelRow = divide((row - top) * 63, span);
-        state.frameWord(wordColumn, row) = texturePair(state, texture, column, previousColumn, texelRow);
-    }
-}
-
-// The two texture columns of a textured wall, both proven colours, with the colour-word table
-// proven to leave room for them: every texel pair is the plain sum.
-struct ProvenTexture {
-    const int16_t* right;  // texture column of this column, the high byte
-    const int16_t* left;   // of the column before, the low byte
-    const int16_t* highWords;
-    uint16_t pair(int texelRow) const
-    {
-        return wordPattern(static_cast<int16_t>(highWords[right[texelRow]] + left[texelRow]));
-    }
-};
-
-// drawNearTexture as a plain loop, where its ends were proven to fit in 16 bits: they grow with
-// the texel row, so the last run's end fitting proves every run's.
-bool nearTextureFits(int16_t halfHeight)
-{
-    const int top = 100 - halfHeight;
-    return top + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32 <= INT16_MAX;
-}
-
-// Near walls up to this half height take their rows' texel rows from a table: their runs are a
-// few rows long, too short to pay for a loop each.
-constexpr int NEAR_TABLE_FIRST = 32;
-constexpr int NEAR_TABLE_LAST = 159;
 constexpr int VIEW_TOP = 8;
 constexpr int VIEW_BOTTOM = 191;
+// Walls of half height 31 or less lie within rows 69 to 130 and take one texel row a row; higher
+// ones are near walls, whose texel rows run over a few rows each.
+constexpr int FAR_HALF_HEIGHT_LAST = 31;
 
-// The rows of a near wall that drawNearTexture paints: from its top, or the view's, to the end of
-// texel row 63's run, or the view's.
+// The near wall's rule: texel row t of a wall of half height h is painted from row
+// nearRunStart(h, t) through nearRunRows(h) rows more, over the rows of the runs before it.
+constexpr int nearRunStart(int halfHeight, int texelRow) { return 100 - halfHeight + halfHeight * texelRow / 32; }
+constexpr int nearRunRows(int halfHeight) { return (halfHeight + 4) / 32; }
+
+// paint(first, last, t) for each texel row t of a near wall in turn, its run held to the view's rows
+// (first > last where it lies outside them). Checked, a run's end that leaves 16 bits raises.
+template <bool FAST, class Paint>
+constexpr void forEachNearRun(int halfHeight, Paint&& paint)
+{
+    for (int texelRow = 0; texelRow < TEXELS; ++texelRow) {
+        const int start = nearRunStart(halfHeight, texelRow);
+        int end = start + nearRunRows(halfHeight);
+        if constexpr (!FAST)
+            end = toInt16(end);
+        paint(std::max(start, VIEW_TOP), std::min(end, VIEW_BOTTOM), texelRow);
+    }
+}
+
+// The first and the last row a near wall paints: its top, or the view's, to the end of texel row
+// 63's run, or the view's.
 constexpr int nearWallFirstRow(int halfHeight) { return std::max(100 - halfHeight, VIEW_TOP); }
 constexpr int nearWallLastRow(int halfHeight)
 {
-    return std::min(100 - halfHeight + (halfHeight * (TEXELS - 1)) / 32 + (halfHeight + 4) / 32, VIEW_BOTTOM);
+    return std::min(nearRunStart(halfHeight, TEXELS - 1) + nearRunRows(halfHeight), VIEW_BOTTOM);
 }
+
+// A distant wall's rule: row k of its 2 halfHeight rows shows texel row k 63 / (2 halfHeight - 1).
+constexpr int farTexelRow(int halfHeight, int k) { return k * 63 / (2 * halfHeight - 1); }
+
+// farTexelRow of each row of a distant wall, by its half height, 1 to 31: there the divisor is 1 to
+// 61 and the texel row 0 to 63.
+constexpr auto FAR_TEXEL_ROWS = [] {
+    std::array<std::array<uint8_t, 2 * FAR_HALF_HEIGHT_LAST>, FAR_HALF_HEIGHT_LAST + 1> rows{};
+    for (int halfHeight = 1; halfHeight <= FAR_HALF_HEIGHT_LAST; ++halfHeight)
+        for (int k = 0; k < 2 * halfHeight; ++k)
+            rows[static_cast<std::size_t>(halfHeight)][static_cast<std::size_t>(k)] =
+                static_cast<uint8_t>(farTexelRow(halfHeight, k));
+    return rows;
+}();
+
+// Near walls up to this half height take their rows' texel rows from a table: their runs are a
+// few rows long, too short to pay for a loop each.
+constexpr int NEAR_TABLE_LAST = 159;
+
+// The texel row each row of a near wall shows, by its half height, from its first row on: the
+// runs painted over each other by forEachNearRun itself, run once when building.
+constexpr auto NEAR_TEXEL_ROWS = [] {
+    std::array<std::array<uint8_t, VIEW_BOTTOM + 1 - VIEW_TOP>, NEAR_TABLE_LAST - FAR_HALF_HEIGHT_LAST> rows{};
+    for (int halfHeight = FAR_HALF_HEIGHT_LAST + 1; halfHeight <= NEAR_TABLE_LAST; ++halfHeight) {
+        auto& texelRows = rows[static_cast<std::size_t>(halfHeight - FAR_HALF_HEIGHT_LAST - 1)];
+        forEachNearRun<true>(halfHeight, [&](int first, int last, int texelRow) {
+            for (int row = first; row <= last; ++row)
+                texelRows[static_cast<std::size_t>(row - nearWallFirstRow(halfHeight))] =
+                    static_cast<uint8_t>(texelRow);
+        });
+    }
+    return rows;
+}();
 
 // Whether every near wall with floor rows below it, half heights up to FARTHEST_FLOOR_ROW - 1,
 // ends at most one row below its bottom row 99 + halfHeight.
 constexpr bool nearWallsEndAtMostOneRowBelow()
 {
-    for (int halfHeight = NEAR_TABLE_FIRST; halfHeight < FARTHEST_FLOOR_ROW; ++halfHeight)
+    for (int halfHeight = FAR_HALF_HEIGHT_LAST + 1; halfHeight < FARTHEST_FLOOR_ROW; ++halfHeight)
         if (nearWallLastRow(halfHeight) > 100 + halfHeight)
             return false;
     return true;
 }
 
-// The texel row each row of a near wall shows, by its half height, from its first row on: the
-// runs of drawNearTexture painted over each other in their order, that very loop, run once when
-// building.
-constexpr auto NEAR_TEXEL_ROWS = [] {
-    std::array<std::array<uint8_t, VIEW_BOTTOM + 1 - VIEW_TOP>, NEAR_TABLE_LAST + 1 - NEAR_TABLE_FIRST> rows{};
-    for (int halfHeight = NEAR_TABLE_FIRST; halfHeight <= NEAR_TABLE_LAST; ++halfHeight) {
-        const int top = 100 - halfHeight;
-        const int rowsPerTexel = (halfHeight + 4) / 32;
-        auto& texelRows = rows[static_cast<std::size_t>(halfHeight - NEAR_TABLE_FIRST)];
-        for (int texelRow = 0; texelRow < TEXELS; ++texelRow) {
-            const int first = top + (halfHeight * texelRow) / 32;
-            for (int row = std::max(first, VIEW_TOP); row <= std::min(first + rowsPerTexel, VIEW_BOTTOM); ++row)
-                texelRows[static_cast<std::size_t>(row - nearWallFirstRow(halfHeight))] =
-                    static_cast<uint8_t>(texelRow);
+// The texel pairs of a textured wall: texel row t of texture column `column`, the right pixel and
+// high byte, and of `previousColumn`, the left. FAST: both columns' texels proven colours and every
+// colour word proven to leave room for one, so a pair is the plain sum of raw reads.
+template <bool FAST>
+class WallTexels {
+public:
+    WallTexels(const GameState& state, int texture, int column, int previousColumn) :
+        state_(state), texture_(texture), column_(column), previousColumn_(previousColumn)
+    {
+        if constexpr (FAST) {
+            right_ = texelColumn(state, texture, column);
+            left_ = texelColumn(state, texture, previousColumn);
         }
     }
-    return rows;
-}();
 
-// drawNearTexture as a plain loop that writes each visible row once. Texel row t's run starts at
-// row top + h t / 32 and is (h + 4) / 32 + 1 rows long, at least ceil(h / 32), the most by which
-// one start leads the next: the runs leave no gap, and a row shows the last texel row whose run
-// starts at or above it, up to the end of texel row 63's run. Up to NEAR_TABLE_LAST the table
-// holds it row by row; above, each run is painted in one loop, the first visible texel row, for a
-// top above row 8, the largest t with h t / 32 <= 8 - top, which is (32 (8 - top) + 31) / h.
-void drawPlainNearTexture(GameState& state, int wordColumn, int16_t halfHeight, const ProvenTexture& texture)
+    uint16_t pair(int texelRow) const
+    {
+        if constexpr (FAST)
+            return wordPattern(static_cast<int16_t>(state_.ColourHighWord.data()[right_[texelRow]] + left_[texelRow]));
+        else
+            return wordPattern(toInt16(state_.ColourHighWord[state_.TextureBank(texture_, column_, texelRow)] +
+                state_.TextureBank(texture_, previousColumn_, texelRow)));
+    }
+
+private:
+    const GameState& state_;
+    int texture_, column_, previousColumn_;
+    const int16_t* right_ = nullptr;
+    const int16_t* left_ = nullptr;
+};
+
+// Whether a near wall's arithmetic fits in 16 bits: its runs' ends grow with the texel row, so the
+// last one's fitting proves every one's.
+bool nearWallFits(int16_t halfHeight)
 {
-    const int last = nearWallLastRow(halfHeight);
-    int row = nearWallFirstRow(halfHeight);
-    uint16_t* column = state.FrameBuffer.data() + wordColumn;
-    if (halfHeight <= NEAR_TABLE_LAST) {
-        const uint8_t* texelRows = NEAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight - NEAR_TABLE_FIRST)].data();
-        uint16_t* word = column + row * WORDS_PER_ROW;
-#pragma GCC unroll 4
-        for (int k = 0; k <= last - row; ++k)
-            word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texture.pair(texelRows[k]);
-        return;
-    }
-    const int top = 100 - halfHeight;
-    int texelRow = std::min((32 * (VIEW_TOP - top) + 31) / halfHeight, TEXELS - 1);
-    for (; texelRow < TEXELS - 1 && row <= last; ++texelRow) {
-        const int next = std::min(top + (halfHeight * (texelRow + 1)) / 32, last + 1);
-        const uint16_t word = texture.pair(texelRow);
-        for (; row < next; ++row)
-            column[row * WORDS_PER_ROW] = word;
-    }
-    const uint16_t word = texture.pair(TEXELS - 1);
-    for (; row <= last; ++row)
-        column[row * WORDS_PER_ROW] = word;
+    return nearRunStart(halfHeight, TEXELS - 1) + nearRunRows(halfHeight) <= INT16_MAX;
 }
 
-constexpr std::size_t FAR_HALF_HEIGHT_LAST = 31;
-
-// The texel row of each of a distant wall's rows, by its half height: row k of the 2 halfHeight
-// rows shows texel row k x 63 / (2 halfHeight - 1), that very division, done once when building.
-constexpr auto FAR_TEXEL_ROWS = [] {
-    std::array<std::array<uint8_t, 2 * FAR_HALF_HEIGHT_LAST>, FAR_HALF_HEIGHT_LAST + 1> rows{};
-    for (std::size_t halfHeight = 1; halfHeight <= FAR_HALF_HEIGHT_LAST; ++halfHeight) {
-        const std::size_t span = 2 * halfHeight - 1;
-        for (std::size_t k = 0; k <= span; ++k)
-            rows[halfHeight][k] = static_cast<uint8_t>(k * 63 / span);
-    }
-    return rows;
-}();
-
-// drawFarTexture as a plain loop. For halfHeight 1 to 31 the rows lie within 69 to 130, the
-// divisor 2 halfHeight - 1 within 1 to 61 and the texel row, (row - top) x 63 / divisor, within
-// 0 to 63, as FAR_TEXEL_ROWS holds it; below 1 there are no rows.
-void drawPlainFarTexture(GameState& state, int wordColumn, int16_t halfHeight, const ProvenTexture& texture)
+// A textured wall of half height `halfHeight` in word column wordColumn. FAST: its texels as
+// WallTexels<true> proves them and, for a near wall, nearWallFits, so nothing can fail, and a near
+// wall up to NEAR_TABLE_LAST takes each row's texel row from NEAR_TEXEL_ROWS, writing each row once.
+// Either way the rows it paints lie within the view: a near wall's are held to it, and a distant
+// one's, for half heights 1 to 31, lie within 69 to 130 (below 1 there are none).
+template <bool FAST>
+void drawTexturedWall(GameState& state, int wordColumn, int16_t halfHeight, const WallTexels<FAST>& texels)
 {
-    if (halfHeight < 1)
-        return;
-    const uint8_t* texelRows = FAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data();
-    uint16_t* word = state.FrameBuffer.data() + (100 - halfHeight) * WORDS_PER_ROW + wordColumn;
+    uint16_t* column = state.FrameBuffer.data() + wordColumn;
+    if (FAST && halfHeight > FAR_HALF_HEIGHT_LAST && halfHeight <= NEAR_TABLE_LAST) {
+        const int first = nearWallFirstRow(halfHeight);
+        const uint8_t* texelRows =
+            NEAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight - FAR_HALF_HEIGHT_LAST - 1)].data();
+        uint16_t* word = column + first * WORDS_PER_ROW;
+        const int rows = nearWallLastRow(halfHeight) + 1 - first;
 #pragma GCC unroll 4
-    for (int k = 0; k < 2 * halfHeight; ++k)
-        word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texture.pair(texelRows[k]);
+        for (int k = 0; k < rows; ++k)
+            word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texels.pair(texelRows[k]);
+    } else if (halfHeight > FAR_HALF_HEIGHT_LAST) {
+        forEachNearRun<FAST>(halfHeight, [&](int first, int last, int texelRow) {
+            const uint16_t pair = texels.pair(texelRow);
+            fillRows(column + first * WORDS_PER_ROW, last + 1 - first, pair);
+        });
+    } else if (halfHeight >= 1) {
+        uint16_t* word = column + (100 - halfHeight) * WORDS_PER_ROW;
+        const uint8_t* texelRows = FAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data();
+#pragma GCC unroll 4
+        for (int k = 0; k < 2 * halfHeight; ++k)
+            word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] =
+                texels.pair(FAST ? texelRows[k] : farTexelRow(halfHeight, k));
+    }
 }
 
 // The floor cell of the last floor row drawn, carried on to the next row and column.
@@ -421,7 +407,7 @@ struct FloorCell {
 
 // Every statement of every row under the trap. With no wall in the column the near-horizon rows
 // look far outside the map; a failed cell keeps the last one found, in this column or before.
-void drawGuardedFloorRows(
+void drawFloorRowsChecked(
     GameState& state, const Eye& eye, int wordColumn, int16_t stepX, int16_t stepY, int nearest, FloorCell& cell)
 {
     for (int j = nearest; j <= FARTHEST_FLOOR_ROW; ++j) {
@@ -853,20 +839,20 @@ bool drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16
         return true;
     }
     rows.carry(cell);
-    drawGuardedFloorRows(state, eye, wordColumn, stepX, stepY, nearest, cell);
+    drawFloorRowsChecked(state, eye, wordColumn, stepX, stepY, nearest, cell);
     taken.take(ViewPath::FloorDownColumns);
     return false;
 }
 
 // Runs of neighbouring word columns at least this wide are painted a row at a time.
-constexpr int PLAIN_BAND_WIDTH = 12;
+constexpr int SOLID_BAND_WIDTH = 12;
 
 // Paints rows [0, rows) of `count` neighbouring words from `to` on, count at least eight, with
 // the words of `from`: eight words at a time, kept in a register over all the rows, the last eight
 // from count - 8 on, where count is no multiple of eight over some already painted, with the same
 // words.
 constexpr int BAND_LANES = laneCount<WordLanes>;
-static_assert(PLAIN_BAND_WIDTH >= BAND_LANES);
+static_assert(SOLID_BAND_WIDTH >= BAND_LANES);
 void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int rows)
 {
     const auto paintLanes = [&](std::ptrdiff_t k) {
@@ -881,18 +867,18 @@ void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int row
     paintLanes(count - BAND_LANES);
 }
 
-// Plain-colour walls, collected while the columns are drawn and painted together after them:
+// Solid-colour walls, collected while the columns are drawn and painted together after them:
 // renderView paints them at the end of the call, and also when an error leaves the columns, so
 // the walls before it show as they would have. Nothing else of the call writes a wall's rows (its
 // floor and ceiling rows lie above and below them), so the order does not show. Each wall spans
 // rows around the middle of the view, 99 and 100 included, so a run of neighbouring walls shares
 // the rows of its lowest one: a wide enough run paints those rows one copy a row, and each wall
 // its own rows above and below them as a column.
-class PlainWalls {
+class SolidWalls {
 public:
-    explicit PlainWalls(GameState& state) : state_(state) { }
-    PlainWalls(const PlainWalls&) = delete;
-    PlainWalls& operator=(const PlainWalls&) = delete;
+    explicit SolidWalls(GameState& state) : state_(state) { }
+    SolidWalls(const SolidWalls&) = delete;
+    SolidWalls& operator=(const SolidWalls&) = delete;
 
     // Word columns come in increasing order, each with first <= last.
     void add(int wordColumn, int first, int last, uint16_t word)
@@ -922,7 +908,7 @@ private:
     void paintRun(int start, int end)
     {
         uint16_t* buffer = state_.FrameBuffer.data();
-        if (end - start < PLAIN_BAND_WIDTH) {
+        if (end - start < SOLID_BAND_WIDTH) {
             for (int c = start; c < end; ++c) {
                 const auto k = static_cast<std::size_t>(c);
                 fillRows(buffer + first_[k] * WORDS_PER_ROW + c, last_[k] + 1 - first_[k], words_[k]);
@@ -957,9 +943,9 @@ private:
 };
 
 // The view's 320 columns from left to right, a ray cast for each pair: depths, floor, ceiling and
-// walls, the plain-colour walls into `plainWalls` for the caller to paint.
+// walls, the solid-colour walls into `solidWalls` for the caller to paint.
 void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t viewAngle, bool fast,
-    PlainWalls& plainWalls, FloorRows& floorRows, ViewPaths& taken)
+    SolidWalls& solidWalls, FloorRows& floorRows, ViewPaths& taken)
 {
     const GameState::ViewProof& proof = state.viewProof;
     // The eye's cell inside the map's border, for castRay's proof.
@@ -1014,11 +1000,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
                                   : (static_cast<float>(hit.cellX) + hit.lineOffsetX) / cosine;
         const float along = yFace ? depth * cosine + eye.x : depth * sine + eye.y;
         const bool flipped = yFace ? hit.backwardY == 0 : hit.backwardX == 1;
-        // From 0 to below 2^23 the column cannot fail: no trap is needed.
-        if (fast && along >= 0.0f && along < WHOLE_SINGLES)
-            textureColumn = provenTextureColumn(along, flipped);
-        else
-            textureColumn = guardedValue(state, textureColumn, [&] { return textureColumnAt(along, flipped); });
+        textureColumn = guardedValue(state, textureColumn, [&] { return textureColumnAt(along, flipped); });
         depths[i] = depth;
 
         if (i % 2 == 1) {
@@ -1028,13 +1010,12 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
             const int16_t cell = hit.cell;
             const bool textured = cell <= GameState::TEXTURE_LAST;
             const bool fastTexture = fast && textured && proof.texelPairsFit &&
-                texelColumnProven(proof, cell, textureColumn) &&
-                texelColumnProven(proof, cell, previousTextureColumn) &&
-                (halfHeight <= 31 || nearTextureFits(halfHeight));
+                texelColumnFast(proof, cell, textureColumn) && texelColumnFast(proof, cell, previousTextureColumn) &&
+                (halfHeight <= FAR_HALF_HEIGHT_LAST || nearWallFits(halfHeight));
             // Only a near textured wall paints below its bottom row, 99 + halfHeight: its last texel
             // row's run. Drawn fast it always gets there, and the floor leaves those rows to it;
             // drawn checked it may stop before, and the floor goes first, down the column.
-            const bool nearTexture = textured && halfHeight > 31;
+            const bool nearTexture = textured && halfHeight > FAR_HALF_HEIGHT_LAST;
             const bool floorAlongRows = drawFloorAndCeiling(state, eye, wordColumn, halfHeight, cosine, sine, factor,
                 floorsAlongRows && (!nearTexture || fastTexture), floorCell, floorRows, taken);
 
@@ -1053,27 +1034,20 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
                 const int first = std::max(100 - halfHeight, VIEW_TOP);
                 const int last = std::min(halfHeight + 99, VIEW_BOTTOM);
                 if (fast && first <= last)
-                    plainWalls.add(wordColumn, first, last, word);
+                    solidWalls.add(wordColumn, first, last, word);
                 for (int row = first; !fast && row <= last; ++row)
                     state.frameWord(wordColumn, row) = word;
             } else if (fastTexture) {
-                const ProvenTexture texture{texelColumn(state, cell, textureColumn),
-                    texelColumn(state, cell, previousTextureColumn), state.ColourHighWord.data()};
-                if (halfHeight > 31) {
-                    drawPlainNearTexture(state, wordColumn, halfHeight, texture);
-                    static_assert(nearWallsEndAtMostOneRowBelow());
-                    if (floorAlongRows && nearWallLastRow(halfHeight) > 99 + halfHeight)
-                        floorRows.keepWallWord(wordColumn, 100 + halfHeight);
-                } else {
-                    drawPlainFarTexture(state, wordColumn, halfHeight, texture);
-                }
-            } else if (halfHeight > 31) {
-                guarded(state, [&] {
-                    drawNearTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn);
-                });
+                drawTexturedWall(
+                    state, wordColumn, halfHeight, WallTexels<true>(state, cell, textureColumn, previousTextureColumn));
+                static_assert(nearWallsEndAtMostOneRowBelow());
+                if (floorAlongRows && nearTexture && nearWallLastRow(halfHeight) > 99 + halfHeight)
+                    floorRows.keepWallWord(wordColumn, 100 + halfHeight);
             } else {
-                guarded(state,
-                    [&] { drawFarTexture(state, wordColumn, halfHeight, cell, textureColumn, previousTextureColumn); });
+                guarded(state, [&] {
+                    drawTexturedWall(state, wordColumn, halfHeight,
+                        WallTexels<false>(state, cell, textureColumn, previousTextureColumn));
+                });
             }
         }
         previousTextureColumn = textureColumn;
@@ -1085,7 +1059,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
 int16_t textureColumnAt(float along, bool flipped)
 {
     if (along >= 0.0f && along < WHOLE_SINGLES)
-        return provenTextureColumn(along, flipped);
+        return textureColumnFast(along, flipped);
     const int16_t column = floorToInt16((along - std::floor(along)) * 63.9f);
     return flipped ? toInt16(63 - column) : column;
 }
@@ -1120,20 +1094,20 @@ ViewPaths renderViewIn(GameState& state, Machine& machine, float x, float y, int
     eye.fixedX = guardedValue(state, eye.fixedX, [&] { return roundToInt16(x * 256.0f); });
     eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
     const float colourClock = machine.clock() * 10.0f;
-    PlainWalls plainWalls(state);
+    SolidWalls solidWalls(state);
     FloorRows floorRows(state, eye);
     ViewPaths taken;
     try {
-        drawColumns(state, eye, colourClock, viewAngle, fast, plainWalls, floorRows, taken);
+        drawColumns(state, eye, colourClock, viewAngle, fast, solidWalls, floorRows, taken);
     } catch (...) {
         // An error the trap does not take leaves the call here: the walls and floors of the
         // columns before it still show, as everything else drawn before it does.
         floorRows.paint();
-        plainWalls.paint();
+        solidWalls.paint();
         throw;
     }
     floorRows.paint();
-    plainWalls.paint();
+    solidWalls.paint();
     return taken;
 }
 }  // namespace
