@@ -30,13 +30,13 @@ constexpr std::string_view BINDINGS_COMMENT = R"(
 # Keys of one's own. "key.NAME = KEY" makes a keyboard key press the game's key NAME in place
 # of its own. KEY is SDL's name of a place on the keyboard, whatever the layout prints on it:
 # W is the key right of Q, and there are Left Shift, Keypad 8, Space, Tab and so on.
-# "button.NAME = BUTTON" makes a controller button press it: a, b, x, y, back, start,
-# leftshoulder, rightshoulder, leftstick, rightstick, dpup, dpdown, dpleft or dpright (the left
-# stick is always the arrows). The game's keys are up, down, left and right (the arrows),
+# "button.NAME = BUTTON" makes a controller button press it: a, b, x, y, back, leftshoulder,
+# rightshoulder, leftstick, rightstick, dpup, dpdown, dpleft or dpright (the left stick is
+# always the arrows; start pauses). The game's keys are up, down, left and right (the arrows),
 # strafe (Alt), fire (Ctrl), gun-1 and gun-2 (1 and 2), cheat (J) and give-up (Esc), and each
 # keeps its own key too. A line binds one key or button; several lines bind several to one game
 # key, and "key.NAME =" binds none (Q and E are left free, for one). The window's own keys
-# (Alt+Enter, F9 to F12) cannot be bound.
+# (Alt+Enter, F9 to F12, P and Pause) cannot be bound.
 )";
 
 std::string_view trimmed(std::string_view text)
@@ -271,6 +271,11 @@ private:
             const auto bound = buttonByName(value);
             if (!bound) {
                 problem(std::string(key) + ": no button " + quoted + " (SDL's names: a, b, x, y, dpup, start, ...)");
+                return;
+            }
+            if (*bound == PAUSE_BUTTON) {
+                problem(std::string(key) + ": " + buttonName(*bound) +
+                    " is the pause button of the window's, not the game's");
                 return;
             }
             if (taken(bound_.buttonLines, *bound, buttonName(*bound)))

@@ -75,8 +75,7 @@ void Controllers::close()
 
 WindowAction Controllers::event(const SDL_Event& event, KeyboardBytes& keys)
 {
-    if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START &&
-        has(event.cbutton.which))
+    if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == PAUSE_BUTTON && has(event.cbutton.which))
         return WindowAction::togglePause;
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: add(event.cdevice.which); break;

@@ -16,6 +16,9 @@
 
 namespace bf {
 
+// The button that is the window's, not the game's: it pauses and resumes, as P does.
+inline constexpr SDL_GameControllerButton PAUSE_BUTTON = SDL_CONTROLLER_BUTTON_START;
+
 // The set-1 key (as setOneCode gives it) a controller button stands for; 0 for none.
 uint16_t controllerButtonKey(SDL_GameControllerButton button);
 

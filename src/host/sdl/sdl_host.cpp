@@ -248,7 +248,7 @@ void SdlHost::handle(const SDL_Event& event)
     case SDL_CONTROLLERAXISMOTION:
         // Paused, the controller's start alone is taken (to resume); its other presses are not
         // the game's, as the keyboard's are not.
-        if (paused_ && !(event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START))
+        if (paused_ && !(event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == PAUSE_BUTTON))
             break;
         perform(controllers_.event(event, keys_));
         break;
