@@ -9,7 +9,7 @@ namespace bf {
 
 namespace {
 
-constexpr std::array<OptionSpec, 8> WINDOW_OPTIONS = {{
+constexpr std::array<OptionSpec, 9> WINDOW_OPTIONS = {{
     {"--scaling", "MODE", "sharp (default: whole multiples, then smoothly to 4:3), integer or nearest"},
     {"--scale", "N", "the window starts at N x 320 x 240 pixels (default: as last left, else 3)"},
     {"--fullscreen", "", "start fullscreen (Alt+Enter or F11 toggles)"},
@@ -20,6 +20,10 @@ constexpr std::array<OptionSpec, 8> WINDOW_OPTIONS = {{
         "the settings file (default $XDG_CONFIG_HOME/brimfrost/brimfrost.conf,\n"
         "~/.config/brimfrost/brimfrost.conf without XDG_CONFIG_HOME)"},
     {"--print-config", "", "print the settings in force, as a settings file, and exit"},
+    {"--replay", "FILE",
+        "play a recording in the window: Space pauses, . steps a frame, - and + change the speed,\n"
+        "Left and Right seek 5 s, T takes the game over (recorded to --record FILE, else to\n"
+        "FILE-takeover.rec beside it), Esc ends"},
 }};
 
 constexpr std::array<OptionSpec, 3> INFO_OPTIONS = {{
@@ -68,6 +72,8 @@ bool takeDesktopOption(const GivenOption& option, DesktopOptions& options, std::
         options.configFile = value;
     } else if (option.name == "--print-config") {
         options.printConfig = true;
+    } else if (option.name == "--replay") {
+        options.replayFile = value;
     } else {
         options.recordFile = value;
     }

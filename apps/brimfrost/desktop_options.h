@@ -27,6 +27,9 @@ struct DesktopOptions {
     std::optional<std::string> recordFile;
     std::optional<std::string> configFile;
     bool printConfig = false;
+    // A recording to play in the window (window_replay.h); recordFile then names the file a
+    // game taken over is recorded to.
+    std::optional<std::string> replayFile;
     bool help = false;
     bool version = false;
 };

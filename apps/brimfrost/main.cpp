@@ -6,6 +6,7 @@
 #include "icon.h"
 #include "run_outputs.h"
 #include "settings_file.h"
+#include "window_replay.h"
 
 #include "core/game_state.h"
 #include "core/numbers.h"
@@ -179,6 +180,13 @@ int main(int argc, char** argv)
         return bf::exitAfterStandardOutput("brimfrost", 0);
     }
 
+    // A recording that cannot be played is said before a window opens.
+    bf::Recording recording;
+    if (options->replayFile && !bf::readRecording(*options->replayFile, recording, error)) {
+        std::cerr << "brimfrost: " << error << '\n';
+        return EXIT_BAD_USAGE;
+    }
+
     // The settings file, then the command line over it.
     bf::Settings settings = bf::defaultSettings();
     bf::SettingsFile settingsFile;
@@ -214,11 +222,15 @@ int main(int argc, char** argv)
     if (host->silent())
         std::cerr << "brimfrost: no sound device; the game plays silently\n";
     int status = 0;
-    for (int game = 1;; ++game) {
-        const Played played = Play(*host, *options, game).play();
-        status = std::max(status, played.status);
-        if (!played.playAgain)
-            break;
+    if (options->replayFile) {
+        status = bf::playReplayInWindow(*host, *options, recording);
+    } else {
+        for (int game = 1;; ++game) {
+            const Played played = Play(*host, *options, game).play();
+            status = std::max(status, played.status);
+            if (!played.playAgain)
+                break;
+        }
     }
     settings.fullscreen = host->fullscreen();
     settings.windowSize = host->windowedSize();

@@ -60,6 +60,9 @@ TEST_F(RunnerTest, TheDesktopProgramsCommandLine)
         {"--route /nonexistent/r.png", 1, "",
             "brimfrost: /nonexistent/r.png: cannot be written: No such file or directory\n"},
         {"--state end:. --record r.rec", 1, "", "brimfrost: .: cannot be written: Is a directory\n"},
+        // A recording that cannot be played is refused before a window opens.
+        {"--replay none.rec", 2, "", "brimfrost: none.rec: cannot be read: No such file or directory\n"},
+        {"--replay stdout.txt", 2, "", "brimfrost: stdout.txt: is empty\n"},
     };
     for (const DesktopCommandLine& c : cases) {
         const std::string command = "cd '" + path("").string() +

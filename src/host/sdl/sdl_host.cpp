@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 
@@ -220,6 +221,14 @@ void SdlHost::waitForEvents(Clock::duration most)
     pumpEvents();
 }
 
+void SdlHost::forgetKeys()
+{
+    keys_.releaseAll();
+    controllers_.forgetHeld();
+    std::array<uint8_t, 256> dropped{};
+    keys_.take(dropped);
+}
+
 void SdlHost::handle(const SDL_Event& event)
 {
     switch (event.type) {
@@ -265,6 +274,8 @@ void SdlHost::key(const SDL_KeyboardEvent& event)
     const bool pressed = event.type == SDL_KEYDOWN;
     const bool repeat = event.repeat != 0;
     const bool altHeld = (event.keysym.mod & KMOD_ALT) != 0;
+    if (replayKeysTaken_ && replayKeys_.key(scancode, pressed, repeat))
+        return;
     if (!pressed)
         noRepeat_[index] = false;
     else if (!repeat)

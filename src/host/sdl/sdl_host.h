@@ -9,6 +9,7 @@
 #include "host/sdl/sdl_bindings.h"
 #include "host/sdl/sdl_controller.h"
 #include "host/sdl/sdl_keyboard.h"
+#include "host/sdl/sdl_replay_keys.h"
 #include "host/sdl/sdl_window.h"
 #include "machine/host.h"
 
@@ -87,6 +88,19 @@ public:
     // window forgets the screen it showed, which belongs to the game that ended.
     EndChoice waitAfterEnd();
 
+    // For a replay in the window (apps/brimfrost/window_replay.h). While taken, the replay's keys
+    // (sdl_replay_keys.h) are kept for replayKey() and never reach the game.
+    void takeReplayKeys(bool taken) { replayKeysTaken_ = taken; }
+    ReplayKey replayKey() { return replayKeys_.take(); }
+    // Waits up to `most` for an event and takes in every one there is.
+    void waitForEvents(std::chrono::steady_clock::duration most);
+    // Every key goes up and every byte not yet taken is dropped: nothing pressed before reaches
+    // the game.
+    void forgetKeys();
+    // The steady clock less the time spent standing still.
+    std::chrono::steady_clock::time_point gameTime() const { return std::chrono::steady_clock::now() - stillTime_; }
+    SdlWindow& window() { return *window_; }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -97,8 +111,6 @@ private:
     // Takes in every pending event; paused, or in the background with pausing on, waits for the
     // game to go on (or the window to be closed).
     void pumpEvents();
-    // Waits up to `most` for an event and takes in every one there is.
-    void waitForEvents(Clock::duration most);
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
     void perform(WindowAction action);
@@ -109,8 +121,6 @@ private:
     std::optional<EndChoice> endChoice(const SDL_Event& event);
     void screenshot();
     void changeVolume(int change);
-    // The steady clock less the time spent standing still.
-    Clock::time_point gameTime() const { return Clock::now() - stillTime_; }
 
     SdlHostSettings settings_;
     bool mute_;
@@ -119,6 +129,8 @@ private:
     SdlAudio audio_;
     Controllers controllers_;
     KeyboardBytes keys_;
+    ReplayKeys replayKeys_;
+    bool replayKeysTaken_ = false;
 
     bool closed_ = false;
     bool background_ = false;

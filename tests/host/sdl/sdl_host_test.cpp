@@ -458,5 +458,44 @@ TEST_F(SdlHostTest, AControllersStartPausesItsBackIsEscAndItsAPlaysAgain)
     SDL_JoystickDetachVirtual(device);
 }
 
+// During a replay in the window its keys are its own, in the order pressed and once a press;
+// the rest still come in as the game's bytes, which a game taken over never sees.
+TEST_F(SdlHostTest, AReplaysKeysAreItsOwnAndForgottenKeysNeverReachTheGame)
+{
+    SdlHostSettings settings;
+    settings.mute = true;
+    settings.bindings.keys[SDL_SCANCODE_W] = GREY_KEY_UP;
+    std::string whyNot;
+    auto host = SdlHost::create(settings, whyNot);
+    ASSERT_TRUE(host) << whyNot;
+    host->takeReplayKeys(true);
+    showGraphics(*host);
+    pushKey(SDL_SCANCODE_SPACE, true);
+    pushKey(SDL_SCANCODE_SPACE, false);
+    pushKey(SDL_SCANCODE_UP, true);
+    pushKey(SDL_SCANCODE_RIGHT, true);
+    pushKey(SDL_SCANCODE_RIGHT, true, KMOD_NONE, true);
+    pushKey(SDL_SCANCODE_RIGHT, false);
+    pushKey(SDL_SCANCODE_EQUALS, true);
+    pushKey(SDL_SCANCODE_T, true);
+    showGraphics(*host);
+    const std::vector<ReplayKey> expected = {
+        ReplayKey::pause, ReplayKey::on, ReplayKey::faster, ReplayKey::takeOver, ReplayKey::none};
+    for (const ReplayKey key : expected)
+        EXPECT_EQ(host->replayKey(), key);
+    host->forgetKeys();
+    EXPECT_TRUE(keyBytes(*host).empty());
+
+    host->takeReplayKeys(false);
+    pushKey(SDL_SCANCODE_UP, false);
+    pushKey(SDL_SCANCODE_T, false);
+    pushKey(SDL_SCANCODE_SPACE, true);
+    // The bindings stay: W is Up's.
+    pushKey(SDL_SCANCODE_W, true);
+    showGraphics(*host);
+    EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0x39, 0xE0, 0x48}));
+    EXPECT_EQ(host->replayKey(), ReplayKey::none);
+}
+
 }  // namespace
 }  // namespace bf
