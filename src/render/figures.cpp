@@ -277,20 +277,29 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
     // top is held to at least 8 and its bottom to at most 191, the view's rows, the same way:
     // rounding does not decrease and leaves 8 and 191 as they are, so holding before it gives the
     // rows holding after it would.
+    // Each box is then the rectangle of bytes fillByteRunsFast paints: with spanBothPixels its
+    // first byte held to the left of its word and its last to the right, by a mask rather than a
+    // test a box, and no rows where its columns are reversed.
     constexpr std::size_t PADDED = BoxUnits<N>::PADDED;
     // Every entry is stored by the groups below before it is read.
-    std::array<int, PADDED> tops, bottoms, firsts, lasts;
+    std::array<int, PADDED> offsets, widths, rows;
     const FloatLanes xs = lanesOf<FloatLanes>(x), ys = lanesOf<FloatLanes>(y);
     const FloatLanes firstRow = lanesOf<FloatLanes>(8.0f), lastRow = lanesOf<FloatLanes>(191.0f);
     const FloatLanes firstColumn = lanesOf<FloatLanes>(0.0f), lastColumn = lanesOf<FloatLanes>(319.0f);
+    const bool both = state.spanBothPixels != 0;
+    const int firstMask = both ? ~1 : ~0, lastBit = both ? 1 : 0;
     for (std::size_t k = 0; k < PADDED; k += 4) {
         const auto end = [&](const FloatLanes& placement, const std::array<float, PADDED>& boxUnits) {
             return boxEnd(placement, loadLanes<FloatLanes>(&boxUnits[k]), scale);
         };
-        storeLanes(&tops[k], roundLanes(greatestOf(end(ys, units.y1), firstRow)));
-        storeLanes(&bottoms[k], roundLanes(leastOf(end(ys, units.y2), lastRow)));
-        storeLanes(&firsts[k], roundLanes(leastOf(greatestOf(end(xs, units.x1), firstColumn), lastColumn + 1.0f)));
-        storeLanes(&lasts[k], roundLanes(leastOf(greatestOf(end(xs, units.x2), firstColumn - 1.0f), lastColumn)));
+        const IntLanes top = roundLanes(greatestOf(end(ys, units.y1), firstRow));
+        const IntLanes bottom = roundLanes(leastOf(end(ys, units.y2), lastRow));
+        const IntLanes first = roundLanes(leastOf(greatestOf(end(xs, units.x1), firstColumn), lastColumn + 1.0f));
+        const IntLanes last = roundLanes(leastOf(greatestOf(end(xs, units.x2), firstColumn - 1.0f), lastColumn));
+        const IntLanes firstByte = first & firstMask;
+        storeLanes(&offsets[k], (top << 8) + (top << 6) + firstByte);
+        storeLanes(&widths[k], (last | lastBit) - firstByte + 1);
+        storeLanes(&rows[k], (bottom - top + 1) & (last >= first));
     }
 
     // Only the slots the palette uses are stored, and only they are read; likewise the colours.
@@ -304,8 +313,8 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
     std::array<unsigned char, BoxPalette<N>::SLOTS> bytes;
     if (!coloursPaintOneByte(state, palette.colourCount, colours.data(), bytes.data()))
         return false;
-    fillByteRunsFast(state, static_cast<int>(N), firsts.data(), lasts.data(), tops.data(), bottoms.data(),
-        palette.colourOfBox.data(), bytes.data());
+    fillByteRunsFast(state, static_cast<int>(N), offsets.data(), widths.data(), rows.data(), palette.colourOfBox.data(),
+        bytes.data());
     return true;
 }
 

@@ -179,24 +179,13 @@ void fillColumns(
     paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
 }
 
-void fillByteRunsFast(GameState& state, int count, const int* firstColumns, const int* lastColumns, const int* rowTops,
-    const int* rowBottoms, const int* byteIndices, const unsigned char* bytes)
+void fillByteRunsFast(GameState& state, int count, const int* offsets, const int* widths, const int* rows,
+    const int* byteIndices, const unsigned char* bytes)
 {
-    // With spanBothPixels a run takes both bytes of each word it touches: its first byte is held
-    // to the left of its word and its last to the right, by a mask rather than a test a run.
-    const bool both = state.spanBothPixels != 0;
-    const int firstMask = both ? ~1 : ~0;
-    const int lastBit = both ? 1 : 0;
     auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
     for (int k = 0; k < count; ++k) {
-        const int rowTop = rowTops[k];
-        const int rowBottom = rowBottoms[k];
-        if (rowTop > rowBottom || firstColumns[k] > lastColumns[k])
-            continue;
-        const int firstByte = firstColumns[k] & firstMask;
-        const int lastByte = lastColumns[k] | lastBit;
-        fillBytes(frame + rowTop * BYTES_PER_ROW + firstByte, lastByte - firstByte + 1, rowBottom - rowTop + 1,
-            bytes[byteIndices[k]]);
+        if (rows[k] > 0)
+            fillBytes(frame + offsets[k], widths[k], rows[k], bytes[byteIndices[k]]);
     }
 }
 

@@ -20,13 +20,14 @@ void fillColumns(
 // colours (each 0 to 255) takes one byte of the colour's own and leaves the other byte of its
 // word as it is; bytes[k] is set to colour k's byte in any case.
 bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes);
-// count runs of columns painted one after the other, run k from firstColumns[k] to lastColumns[k]
-// and from rowTops[k] to rowBottoms[k] (not painted where either pair is reversed) in colours
-// that all paint one byte (coloursPaintOneByte), run k's byte bytes[byteIndices[k]]: the words
-// fillColumns leaves for each run in turn. The caller has proven the columns on the screen and
-// held the rows to 8..191.
-void fillByteRunsFast(GameState& state, int count, const int* firstColumns, const int* lastColumns, const int* rowTops,
-    const int* rowBottoms, const int* byteIndices, const unsigned char* bytes);
+// count rectangles of bytes painted one after the other, rectangle k rows[k] rows down (none where
+// not positive) of widths[k] bytes from byte offsets[k] of the buffer, in byte bytes[byteIndices[k]].
+// Pixel columns first to last of rows top to bottom, in a colour that paints one byte
+// (coloursPaintOneByte), are the rectangle from byte 320 top + first, last - first + 1 wide; with
+// spanBothPixels, from the even byte at or before first to the odd one at or after last. The
+// caller has proven every rectangle within the buffer's rows 8 to 191, each row within its own.
+void fillByteRunsFast(GameState& state, int count, const int* offsets, const int* widths, const int* rows,
+    const int* byteIndices, const unsigned char* bytes);
 // The columns centreColumn - k and centreColumn + k, for k from 0 to count - 1 (at least one),
 // each from centreRow - halfHeights[k] to centreRow + halfHeights[k], leaving the words fillColumn
 // on each of them leaves, left to right; the half heights (not negative) must not grow with k.

@@ -261,9 +261,9 @@ TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
 }
 
 // Runs in colours of one byte, painted as rectangles of bytes, leave the words fillColumns leaves
-// for each run in turn: every width up to 45 from either pixel of a word, the screen's edge columns, rows held
-// at either end (by the caller, for the runs of bytes), empty runs, both pixels, and runs sharing
-// a colour.
+// for each run in turn: every width up to 45 from either pixel of a word, the screen's edge
+// columns, rows held at either end (by the caller, for the rectangles), empty runs, both pixels,
+// and runs sharing a colour.
 TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
 {
     std::vector<int> firsts, lasts, tops, bottoms, indices;
@@ -306,13 +306,18 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
 
         startCase(both);
         ASSERT_TRUE(coloursPaintOneByte(*state, 3, colours, bytes));
-        std::vector<int> heldTops, heldBottoms;
+        // Each run's rectangle as fillByteRunsFast takes it.
+        std::vector<int> offsets, widths, rows;
         for (int k = 0; k < count; ++k) {
-            heldTops.push_back(std::max(tops[static_cast<std::size_t>(k)], 8));
-            heldBottoms.push_back(std::min(bottoms[static_cast<std::size_t>(k)], 191));
+            const auto at = static_cast<std::size_t>(k);
+            const int top = std::max(tops[at], 8), bottom = std::min(bottoms[at], 191);
+            const int firstByte = both != 0 ? firsts[at] & ~1 : firsts[at];
+            const int lastByte = both != 0 ? lasts[at] | 1 : lasts[at];
+            offsets.push_back(320 * top + firstByte);
+            widths.push_back(lastByte - firstByte + 1);
+            rows.push_back(firsts[at] <= lasts[at] ? bottom - top + 1 : 0);
         }
-        fillByteRunsFast(
-            *state, count, firsts.data(), lasts.data(), heldTops.data(), heldBottoms.data(), indices.data(), bytes);
+        fillByteRunsFast(*state, count, offsets.data(), widths.data(), rows.data(), indices.data(), bytes);
         EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), expected)
             << "both pixels " << both;
     }
