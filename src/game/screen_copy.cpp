@@ -24,8 +24,10 @@ bool movesAsMemmove(std::span<const std::byte> source, std::span<const std::byte
 void copyToScreen(Machine& machine, FarAddress source, FarAddress target, uint16_t byteCount)
 {
     RealModeMemory& memory = machine.memory();
-    // Both whole ranges mapped (none wraps at the end of its segment): one block move. Anything
-    // else, a partly unmapped range or a forward overlap, goes byte by byte.
+    // Both whole ranges mapped (none wraps at the end of its segment): one block move, the
+    // library's memmove. Anything else, a partly unmapped range or a forward overlap, goes byte by
+    // byte. Callgrind counts the move's rep movsb once a byte, 61,440 instructions for the view,
+    // where the processor takes a few hundred cycles: that figure is the counter's, not the move's.
     const std::span<std::byte> from = memory.resolve(source.segment, source.offset, byteCount);
     const std::span<std::byte> to = memory.resolve(target.segment, target.offset, byteCount);
     if (byteCount > 0 && !from.empty() && !to.empty() && movesAsMemmove(from, to))
