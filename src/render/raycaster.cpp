@@ -965,6 +965,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
     FloorCell floorCell;
 
     const bool anglesInRange = fast && rayAnglesInRange(state, viewAngle);
+    taken.take(anglesInRange ? ViewPath::RayAngleFast : ViewPath::RayAngleChecked, 320);
     // One entry of each a column: i runs over the entries.
     const int16_t* columnAngles = state.ColumnAngle.data();
     float* depths = state.DepthBuffer.data();
@@ -1038,12 +1039,14 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
                 for (int row = first; !fast && row <= last; ++row)
                     state.frameWord(wordColumn, row) = word;
             } else if (fastTexture) {
+                taken.take(ViewPath::WallFast);
                 drawTexturedWall(
                     state, wordColumn, halfHeight, WallTexels<true>(state, cell, textureColumn, previousTextureColumn));
                 static_assert(nearWallsEndAtMostOneRowBelow());
                 if (floorAlongRows && nearTexture && nearWallLastRow(halfHeight) > 99 + halfHeight)
                     floorRows.keepWallWord(wordColumn, 100 + halfHeight);
             } else {
+                taken.take(ViewPath::WallChecked);
                 guarded(state, [&] {
                     drawTexturedWall(state, wordColumn, halfHeight,
                         WallTexels<false>(state, cell, textureColumn, previousTextureColumn));

@@ -10,8 +10,20 @@ struct GameState;
 class Machine;
 
 // The paths of one call: the word columns whose floor and ceiling went along the rows and down
-// the columns, and the rays walked by the fast and the checked walk.
-enum class ViewPath { FloorAlongRows, FloorDownColumns, RayFast, RayChecked, Count };
+// the columns, the rays walked by the fast and the checked walk, the screen columns whose ray angle
+// was the fast sum and the checked remainder, and the word columns whose textured wall was drawn
+// fast and checked.
+enum class ViewPath {
+    FloorAlongRows,
+    FloorDownColumns,
+    RayFast,
+    RayChecked,
+    RayAngleFast,
+    RayAngleChecked,
+    WallFast,
+    WallChecked,
+    Count
+};
 using ViewPaths = PathRecord<ViewPath>;
 
 // The view from (x, y) at viewAngle: fast wherever the call and state.viewProof prove it, the rest

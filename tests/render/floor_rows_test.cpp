@@ -76,7 +76,9 @@ protected:
     {
         const Drawn rows = render(view);
         const Drawn columns = render(view, true);
-        EXPECT_EQ(columns.paths.count(ViewPath::FloorAlongRows), 0);
+        for (const ViewPath fast :
+            {ViewPath::FloorAlongRows, ViewPath::RayFast, ViewPath::RayAngleFast, ViewPath::WallFast})
+            EXPECT_EQ(columns.paths.count(fast), 0);
         EXPECT_EQ(columns.paths.count(ViewPath::FloorDownColumns),
             rows.paths.count(ViewPath::FloorAlongRows) + rows.paths.count(ViewPath::FloorDownColumns));
         EXPECT_EQ(rows.depths, columns.depths);
@@ -180,6 +182,7 @@ TEST_F(FloorRows, GoDownTheColumnBeforeANearWallThatMayStop)
     state->ColourHighWord[200] = INT16_MAX;
     const ViewPaths near = expectSameAsChecked(View{19.2f, 15.3f, 0});
     EXPECT_GT(near.count(ViewPath::FloorDownColumns), 100);
+    EXPECT_EQ(near.count(ViewPath::WallFast), 0);
     const ViewPaths far = expectSameAsChecked(View{17.5f, 15.3f, 0});
     EXPECT_EQ(far.count(ViewPath::FloorDownColumns), 0);
     EXPECT_GT(far.count(ViewPath::FloorAlongRows), 100);

@@ -144,11 +144,11 @@ TEST_F(RaycasterTest, CheckedRaysDrawWhatTheUncheckedOnesDo)
         SCOPED_TRACE(change.name);
         for (const int16_t angle : {int16_t{0}, int16_t{37}, int16_t{1750}, int16_t{255}}) {
             const int16_t kept = state->WorldMap(change.x, change.y);
-            render(10.5f, 15.25f, angle);
+            ASSERT_EQ(render(10.5f, 15.25f, angle).count(ViewPath::RayFast), 160);
             const std::vector<uint16_t> unchecked(state->FrameBuffer.begin(), state->FrameBuffer.end());
             state->WorldMap(change.x, change.y) = change.value;
             state->FrameBuffer.fill(UNTOUCHED);
-            render(10.5f, 15.25f, angle);
+            ASSERT_EQ(render(10.5f, 15.25f, angle).count(ViewPath::RayChecked), 160);
             const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
             state->WorldMap(change.x, change.y) = kept;
             EXPECT_EQ(checked, unchecked) << "angle " << angle;
@@ -209,17 +209,25 @@ TEST_F(RaycasterTest, RayAnglesOfThePlainPathAreTheCheckedRemainders)
     const auto [lowest, highest] = std::minmax_element(state->ColumnAngle.data(), state->ColumnAngle.data() + 320);
     const int least = *lowest;
     const int greatest = *highest;
+    int fastViews = 0;
+    int checkedViews = 0;
     for (const int viewAngle : {-1800 - least, -1799 - least, -greatest, 0, 900, 1799 - greatest, 1800 - greatest}) {
         std::vector<std::pair<std::vector<uint16_t>, std::vector<float>>> views;
         for (const int turns : {0, 1, 2}) {
             state->FrameBuffer.fill(UNTOUCHED);
-            render(10.5f, 15.25f, static_cast<int16_t>(viewAngle + 1800 * turns));
+            const int drawn = viewAngle + 1800 * turns;
+            const ViewPaths paths = render(10.5f, 15.25f, static_cast<int16_t>(drawn));
+            const bool inRange = least + drawn + 1800 >= 0 && greatest + drawn + 1800 < 3600;
+            EXPECT_EQ(paths.count(inRange ? ViewPath::RayAngleFast : ViewPath::RayAngleChecked), 320) << drawn;
+            (inRange ? fastViews : checkedViews) += 1;
             views.emplace_back(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()),
                 std::vector<float>(state->DepthBuffer.begin(), state->DepthBuffer.end()));
         }
         EXPECT_EQ(views[1], views[0]) << "view angle " << viewAngle;
         EXPECT_EQ(views[2], views[0]) << "view angle " << viewAngle;
     }
+    EXPECT_GT(fastViews, 0);
+    EXPECT_GT(checkedViews, 0);
 }
 
 // The texture column is the fraction of `along` times 63.9, rounded down, taken from 63 where
@@ -272,11 +280,11 @@ TEST_F(RaycasterTest, PlainFloorRunsDrawWhatTheCheckedLoopDoes)
                 const auto viewAngle = static_cast<int16_t>((angle + offset) % 1800);
                 state->FloorMap(3, 3) = kept;
                 state->FrameBuffer.fill(UNTOUCHED);
-                render(eye.x, eye.y, viewAngle);
+                EXPECT_GT(render(eye.x, eye.y, viewAngle).count(ViewPath::FloorAlongRows), 0);
                 const std::vector<uint16_t> plain(state->FrameBuffer.begin(), state->FrameBuffer.end());
                 state->FloorMap(3, 3) = 300;
                 state->FrameBuffer.fill(UNTOUCHED);
-                render(eye.x, eye.y, viewAngle);
+                EXPECT_EQ(render(eye.x, eye.y, viewAngle).count(ViewPath::FloorAlongRows), 0);
                 const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
                 EXPECT_EQ(plain, checked) << "eye " << eye.x << ", " << eye.y << ", angle " << viewAngle;
             }
@@ -354,11 +362,15 @@ TEST_F(RaycasterTest, PlainNearWallsDrawWhatTheCheckedLoopDoes)
             const float x = 21.0f - distance;
             state->ColourHighWord[200] = kept;
             state->FrameBuffer.fill(UNTOUCHED);
-            render(x, 15.3f, angle);
+            const ViewPaths fast = render(x, 15.3f, angle);
+            EXPECT_GT(fast.count(ViewPath::WallFast), 0);
+            EXPECT_EQ(fast.count(ViewPath::WallChecked), 0);
             const std::vector<uint16_t> plain(state->FrameBuffer.begin(), state->FrameBuffer.end());
             state->ColourHighWord[200] = INT16_MAX;
             state->FrameBuffer.fill(UNTOUCHED);
-            render(x, 15.3f, angle);
+            const ViewPaths poisoned = render(x, 15.3f, angle);
+            EXPECT_EQ(poisoned.count(ViewPath::WallFast), 0);
+            EXPECT_EQ(poisoned.count(ViewPath::WallChecked), fast.count(ViewPath::WallFast));
             const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
             EXPECT_EQ(plain, checked) << "distance " << distance << ", angle " << angle;
         }
