@@ -16,11 +16,13 @@ const std::string SETTINGS = "config/brimfrost/brimfrost.conf";
 // Without a display: --print-config and --config need no window.
 class DesktopSettingsTest : public RunnerTest {
 protected:
-    RunResult game(const std::string& arguments) const
+    // The game in the scratch folder, which is its home; configHome as XDG_CONFIG_HOME is given.
+    RunResult game(
+        const std::string& arguments, const std::string& configHome = "XDG_CONFIG_HOME=\"$PWD/config\"") const
     {
-        const std::string command = "cd '" + path("").string() +
-            "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD/config\" '" +
-            programBeside("brimfrost") + "' " + arguments + " > stdout.txt 2> stderr.txt < /dev/null";
+        const std::string command = "cd '" + path("").string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+            configHome + " HOME=\"$PWD\" '" + programBeside("brimfrost") + "' " + arguments +
+            " > stdout.txt 2> stderr.txt < /dev/null";
         const int status = std::system(command.c_str());
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -64,6 +66,32 @@ TEST_F(DesktopSettingsTest, PrintConfigShowsTheFileWithTheCommandLineOverIt)
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(again.out, printed.out);
     EXPECT_EQ(readFile(SETTINGS).find("scaling = integer"), std::string::npos) << "printing changed the file";
+}
+
+struct ConfigHomeCase {
+    const char* name;
+    const char* configHome;  // XDG_CONFIG_HOME as the environment gives it
+    const char* scale;       // the scale line of the file read: config's 2 or .config's 4
+};
+
+// XDG_CONFIG_HOME where it is an absolute path, else the home folder's .config.
+TEST_F(DesktopSettingsTest, TheSettingsFileIsInTheConfigFolderOfXdg)
+{
+    for (const auto& [folder, scale] : {std::pair{"config", 2}, std::pair{".config", 4}}) {
+        std::filesystem::create_directories(path(folder) / "brimfrost");
+        writeFile(std::string(folder) + "/brimfrost/brimfrost.conf", "scale = " + std::to_string(scale) + "\n");
+    }
+    const ConfigHomeCase cases[] = {
+        {"absolute", "XDG_CONFIG_HOME=\"$PWD/config\"", "scale = 2"},
+        {"unset", "-u XDG_CONFIG_HOME", "scale = 4"},
+        {"empty", "XDG_CONFIG_HOME=", "scale = 4"},
+        {"relative", "XDG_CONFIG_HOME=config", "scale = 4"},
+    };
+    for (const ConfigHomeCase& c : cases) {
+        const RunResult printed = game("--print-config", c.configHome);
+        EXPECT_EQ(printed.err, "") << c.name;
+        EXPECT_TRUE(hasLine(printed.out, c.scale)) << c.name;
+    }
 }
 
 TEST_F(DesktopSettingsTest, ASettingsFileNamedMustBeThere)
