@@ -22,8 +22,18 @@ constexpr int SCREEN_LAST_COLUMN = 319;
 
 bool onScreen(int column) { return column >= 0 && column <= SCREEN_LAST_COLUMN; }
 
-// A figure hides behind a wall at exactly its own depth.
-bool inFrontOfWall(const GameState& state, int column, float depth) { return state.DepthBuffer[column] > depth; }
+// A figure hides behind a wall at exactly its own depth (and at none where either is NaN), for one
+// column or four.
+template <class Reals>
+auto inFront(Reals wallDepth, Reals depth)
+{
+    return wallDepth > depth;
+}
+
+bool inFrontOfWall(const GameState& state, int column, float depth)
+{
+    return inFront(state.DepthBuffer[column], depth);
+}
 
 // Where a box takes its colour from.
 enum class Paint {
@@ -74,17 +84,6 @@ constexpr FigureBox PackBoxes[] = {
     {3, 17, 8, 13, Paint::Fixed, 4},
 };
 
-int16_t enemyBoxColour(const GameState& state, int n, const FigureBox& box)
-{
-    switch (box.paint) {
-    case Paint::Own: return toInt16(n);
-    case Paint::Figure: return state.FigureColours[box.colour];
-    case Paint::Skin: return n == GameState::ROBOT ? int16_t{7} : state.FigureColours[1];
-    case Paint::Fixed: break;
-    }
-    return box.colour;
-}
-
 // A box end: the figure's placement plus the end's figure units times its scale, each step
 // rounded to a single, for one end or four at once.
 template <class Reals>
@@ -123,9 +122,17 @@ constexpr FigureExtent extentOf(const FigureBox (&boxes)[N])
     return extent;
 }
 
-// The column drawBox takes a horizontal box end to: held just outside the screen, then rounded.
-// The end must not be NaN; infinite ends are held too.
-int boxColumn(float end) { return roundProven(std::clamp(end, -1.0f, 320.0f)); }
+// The column a horizontal box end takes: held just outside the screen (infinite ends too), then
+// rounded; checked, where the end may be NaN, which raises.
+template <bool CHECKED>
+int boxColumn(float end)
+{
+    const float held = std::clamp(end, -1.0f, 320.0f);
+    if constexpr (CHECKED)
+        return roundToInt16(held);
+    else
+        return roundProven(held);
+}
 
 // Whether columns first to last (within 0 to 319; none where first > last) are all in front of
 // the wall at depth: four at a time where the machine compares four reals at once (a comparison
@@ -136,11 +143,11 @@ bool inFrontOfWalls(const GameState& state, int first, int last, float depth)
     int c = first;
     const FloatLanes figure = lanesOf<FloatLanes>(depth);
     for (; c + 3 <= last; c += 4) {
-        if (!allLanes(loadLanes<FloatLanes>(wallDepth + c) > figure))
+        if (!allLanes(inFront(loadLanes<FloatLanes>(wallDepth + c), figure)))
             return false;
     }
     for (; c <= last; ++c) {
-        if (!(wallDepth[c] > depth))
+        if (!inFront(wallDepth[c], depth))
             return false;
     }
     return true;
@@ -245,6 +252,31 @@ static_assert(fixedColoursInTables(EnemyBoxes) && fixedColoursInTables(PackBoxes
 constexpr BoxPalette<std::size(EnemyBoxes)> EnemyPalette = paletteOf(EnemyBoxes);
 constexpr BoxPalette<std::size(PackBoxes)> PackPalette = paletteOf(PackBoxes);
 
+// A figure's colours, colourCount of them in the palette's order: ownColours fills the slots below
+// FIXED_SLOT, the palette the fixed ones. Only the slots the palette uses are stored, and only
+// they are read; likewise the colours.
+template <std::size_t N, class OwnColours>
+std::array<int, BoxPalette<N>::SLOTS> figureColours(const BoxPalette<N>& palette, OwnColours ownColours)
+{
+    std::array<int, BoxPalette<N>::SLOTS> slotColours;
+    ownColours(slotColours.data());
+    for (std::size_t f = 0; f < static_cast<std::size_t>(palette.fixedCount); ++f)
+        slotColours[std::size_t{FIXED_SLOT} + f] = palette.fixedColours[f];
+    std::array<int, BoxPalette<N>::SLOTS> colours;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(palette.colourCount); ++c)
+        colours[c] = slotColours[static_cast<std::size_t>(palette.colourSlots[c])];
+    return colours;
+}
+
+// Enemy n's slots below FIXED_SLOT: its figure colours, its own index, and its skin (head and
+// hands: FigureColours(1), colour 7 on the robot).
+void enemySlots(const GameState& state, int n, int* slots)
+{
+    std::copy(state.FigureColours.begin(), state.FigureColours.end(), slots);
+    slots[OWN_SLOT] = n;
+    slots[SKIN_SLOT] = n == GameState::ROBOT ? 7 : state.FigureColours[1];
+}
+
 // Every box of a figure drawn as drawFigureBox draws it, where what could fail or what needs a
 // test per column is proven once for the whole figure; false, and nothing drawn, where it is not.
 // The caller has proven that ownColours puts a colour in the colour-word tables in every slot
@@ -263,8 +295,8 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
         return false;
     if (!(roundsIntoInt16(boxEnd(y, extent.top, scale)) && roundsIntoInt16(boxEnd(y, extent.bottom, scale))))
         return false;
-    const int leftEnd = boxColumn(boxEnd(x, extent.left, scale));
-    const int rightEnd = boxColumn(boxEnd(x, extent.right, scale));
+    const int leftEnd = boxColumn<false>(boxEnd(x, extent.left, scale));
+    const int rightEnd = boxColumn<false>(boxEnd(x, extent.right, scale));
     const int firstOnScreen = std::max(std::min(leftEnd, rightEnd), 0);
     const int lastOnScreen = std::min(std::max(leftEnd, rightEnd), SCREEN_LAST_COLUMN);
     if (!inFrontOfWalls(state, firstOnScreen, lastOnScreen, depth))
@@ -302,14 +334,7 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
         storeLanes(&rows[k], (bottom - top + 1) & (last >= first));
     }
 
-    // Only the slots the palette uses are stored, and only they are read; likewise the colours.
-    std::array<int, BoxPalette<N>::SLOTS> slotColours;
-    ownColours(slotColours.data());
-    for (std::size_t f = 0; f < static_cast<std::size_t>(palette.fixedCount); ++f)
-        slotColours[std::size_t{FIXED_SLOT} + f] = palette.fixedColours[f];
-    std::array<int, BoxPalette<N>::SLOTS> colours;
-    for (std::size_t c = 0; c < static_cast<std::size_t>(palette.colourCount); ++c)
-        colours[c] = slotColours[static_cast<std::size_t>(palette.colourSlots[c])];
+    const std::array<int, BoxPalette<N>::SLOTS> colours = figureColours(palette, ownColours);
     std::array<unsigned char, BoxPalette<N>::SLOTS> bytes;
     if (!coloursPaintOneByte(state, palette.colourCount, colours.data(), bytes.data()))
         return false;
@@ -326,12 +351,8 @@ bool drawEnemyFast(GameState& state, int n, float x, float y, float scale, float
         if (colour < 0 || colour > 255)
             return false;
     }
-    // The slots as enemyBoxColour reads them.
-    return drawBoxesFast(state, EnemyExtent, EnemyUnits, EnemyPalette, x, y, scale, depth, [&](int* slots) {
-        std::copy(state.FigureColours.begin(), state.FigureColours.end(), slots);
-        slots[OWN_SLOT] = n;
-        slots[SKIN_SLOT] = n == GameState::ROBOT ? 7 : state.FigureColours[1];
-    });
+    return drawBoxesFast(state, EnemyExtent, EnemyUnits, EnemyPalette, x, y, scale, depth,
+        [&](int* slots) { enemySlots(state, n, slots); });
 }
 
 // A ball is drawn when either end column is on the screen and in front of the wall there.
@@ -369,22 +390,22 @@ void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& b
 {
     // Columns off either side of the screen are never painted, so the ends are held just outside
     // it first: a box much wider than the screen still draws its visible part.
-    const int16_t first = roundToInt16(std::clamp(left, -1.0f, 320.0f));
-    const int16_t last = roundToInt16(std::clamp(right, -1.0f, 320.0f));
+    const int first = boxColumn<true>(left);
+    const int last = boxColumn<true>(right);
     // Each run of neighbouring columns in front of the wall (a figure at exactly the wall's depth
     // hides behind it) is painted in one go, as its columns
     // one by one would be. The columns lie within 0 to 319, so their depths are read unchecked.
-    const int firstOnScreen = std::max(int{first}, 0);
-    const int lastOnScreen = std::min(int{last}, SCREEN_LAST_COLUMN);
+    const int firstOnScreen = std::max(first, 0);
+    const int lastOnScreen = std::min(last, SCREEN_LAST_COLUMN);
     const float* wallDepth = state.DepthBuffer.data();
     int c = firstOnScreen;
     while (c <= lastOnScreen) {
-        if (!(wallDepth[c] > depth)) {
+        if (!inFront(wallDepth[c], depth)) {
             ++c;
             continue;
         }
         int runLast = c;
-        while (runLast < lastOnScreen && wallDepth[runLast + 1] > depth)
+        while (runLast < lastOnScreen && inFront(wallDepth[runLast + 1], depth))
             ++runLast;
         fillColumns(state, toInt16(c), toInt16(runLast), top, bottom, colour);
         c = runLast + 2;  // the column after the run is behind the wall
@@ -467,11 +488,11 @@ FigurePaths drawEnemy(GameState& state, int n)
     const float scale = enemy.scale;
 
     // The figure is drawn when its left or its right edge column is in front of the wall there.
-    const bool leftVisible = x >= 0.0f && x <= 319.0f && depth < state.DepthBuffer[roundToInt16(x)];
+    const bool leftVisible = x >= 0.0f && x <= 319.0f && inFrontOfWall(state, roundToInt16(x), depth);
     // Tested as a real first: an edge too far out for an integer is simply off screen.
     const float rightEdge = std::nearbyint(scale * 40.0f + x);
     const bool rightVisible =
-        rightEdge >= 0.0f && rightEdge <= 319.0f && depth < state.DepthBuffer[roundToInt16(rightEdge)];
+        rightEdge >= 0.0f && rightEdge <= 319.0f && inFrontOfWall(state, roundToInt16(rightEdge), depth);
     if (!leftVisible && !rightVisible)
         return taken;
 
@@ -487,9 +508,10 @@ FigurePaths drawEnemy(GameState& state, int n)
 void drawEnemyChecked(GameState& state, int n)
 {
     const EnemyRecord& enemy = state.Enemy[n];
-    for (const FigureBox& box : EnemyBoxes) {
-        drawFigureBox(state, box, enemy.screenX, enemy.screenY, enemy.scale, enemyBoxColour(state, n, box),
-            state.DrawList.depth[n]);
+    const auto colours = figureColours(EnemyPalette, [&](int* slots) { enemySlots(state, n, slots); });
+    for (std::size_t k = 0; k < std::size(EnemyBoxes); ++k) {
+        drawFigureBox(state, EnemyBoxes[k], enemy.screenX, enemy.screenY, enemy.scale,
+            toInt16(colours[static_cast<std::size_t>(EnemyPalette.colourOfBox[k])]), state.DrawList.depth[n]);
     }
 }
 

@@ -16,19 +16,27 @@ constexpr std::ptrdiff_t WORDS_PER_ROW = 160;
 constexpr int COLOUR_TABLE_SIZE = decltype(GameState::ColourHighWord)::size;
 static_assert(decltype(GameState::ColourPairWord)::size == COLOUR_TABLE_SIZE);
 
-// The span stores below go down one word column, two rows a turn: a column is mostly a few
-// words, and the loop's own count and branch would otherwise cost as much as the stores.
+constexpr std::ptrdiff_t BYTES_PER_ROW = 2 * WORDS_PER_ROW;
 
-// value into `rows` words (at least one) down from `word`.
-void storeDown(uint16_t* word, int rows, uint16_t value)
+// pattern stored `rows` times (at least one) down from `first`, a row apart, and where BOTH_ENDS
+// again `tail` bytes on in each row. Two rows a turn: a column is mostly a few rows, and the
+// loop's own count and branch would otherwise cost as much as the stores.
+template <bool BOTH_ENDS = false, class Pattern>
+[[gnu::always_inline]] inline void storeDown(unsigned char* first, int rows, Pattern pattern, std::ptrdiff_t tail = 0)
 {
-    uint16_t* const last = word + (rows - 1) * WORDS_PER_ROW;
-    for (; word < last; word += 2 * WORDS_PER_ROW) {
-        word[0] = value;
-        word[WORDS_PER_ROW] = value;
+    const auto store = [&](unsigned char* at) {
+        std::memcpy(at, &pattern, sizeof pattern);
+        if constexpr (BOTH_ENDS)
+            std::memcpy(at + tail, &pattern, sizeof pattern);
+    };
+    unsigned char* const last = first + (rows - 1) * BYTES_PER_ROW;
+    unsigned char* row = first;
+    for (; row < last; row += 2 * BYTES_PER_ROW) {
+        store(row);
+        store(row + BYTES_PER_ROW);
     }
-    if (word == last)
-        *word = value;
+    if (row == last)
+        store(row);
 }
 
 // One pixel of each of `rows` words (at least one) down from `word`: the word keeps its bits in
@@ -38,8 +46,6 @@ void paintPixelsDown(uint16_t* word, int rows, uint16_t keep, uint16_t value)
     for (; rows > 0; --rows, word += WORDS_PER_ROW)
         *word = static_cast<uint16_t>((*word & keep) | value);
 }
-
-constexpr std::ptrdiff_t BYTES_PER_ROW = 2 * WORDS_PER_ROW;
 
 // Sixteen copies of a byte, stored in one go where the machine has 16-byte stores.
 struct SixteenBytes {
@@ -57,44 +63,22 @@ SixteenBytes sixteenOf(unsigned char value)
 // 16 bytes at a time and then its last 16.
 [[gnu::always_inline]] inline void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
 {
-    unsigned char* const end = first + rows * BYTES_PER_ROW;
-    unsigned char* const lastRow = end - BYTES_PER_ROW;
-    // Two rows a turn, as storeDown.
-    const auto fill = [&](auto pattern) {
-        const std::ptrdiff_t tail = width - static_cast<std::ptrdiff_t>(sizeof pattern);
-        unsigned char* row = first;
-        for (; row < lastRow; row += 2 * BYTES_PER_ROW) {
-            std::memcpy(row, &pattern, sizeof pattern);
-            std::memcpy(row + tail, &pattern, sizeof pattern);
-            std::memcpy(row + BYTES_PER_ROW, &pattern, sizeof pattern);
-            std::memcpy(row + BYTES_PER_ROW + tail, &pattern, sizeof pattern);
-        }
-        if (row == lastRow) {
-            std::memcpy(row, &pattern, sizeof pattern);
-            std::memcpy(row + tail, &pattern, sizeof pattern);
-        }
+    const auto ends = [&](auto pattern) {
+        storeDown<true>(first, rows, pattern, width - static_cast<std::ptrdiff_t>(sizeof pattern));
     };
     if (width == 1) {
-        unsigned char* row = first;
-        for (; row < lastRow; row += 2 * BYTES_PER_ROW) {
-            row[0] = value;
-            row[BYTES_PER_ROW] = value;
-        }
-        if (row == lastRow)
-            *row = value;
+        storeDown(first, rows, value);
     } else if (width <= 4) {
-        fill(static_cast<uint16_t>(value * 0x0101u));
+        ends(static_cast<uint16_t>(value * 0x0101u));
     } else if (width <= 8) {
-        fill(static_cast<uint32_t>(value * 0x01010101u));
+        ends(static_cast<uint32_t>(value * 0x01010101u));
     } else if (width <= 16) {
-        fill(value * 0x0101010101010101ull);
+        ends(value * 0x0101010101010101ull);
+    } else if (width <= 32) {
+        ends(sixteenOf(value));
     } else {
         const SixteenBytes pattern = sixteenOf(value);
-        if (width <= 32) {
-            fill(pattern);
-            return;
-        }
-        for (unsigned char* row = first; row != end; row += BYTES_PER_ROW) {
+        for (unsigned char* row = first; row != first + rows * BYTES_PER_ROW; row += BYTES_PER_ROW) {
             for (int k = 0; k < width - 16; k += 16)
                 std::memcpy(row + k, &pattern, sizeof pattern);
             std::memcpy(row + width - 16, &pattern, sizeof pattern);
@@ -115,21 +99,22 @@ void paintColumns(GameState& state, int firstColumn, int lastColumn, int rowTop,
     const uint16_t low = pair & 0x00FF;
     const int rows = rowBottom - rowTop + 1;
     uint16_t* const row = state.FrameBuffer.data() + rowTop * WORDS_PER_ROW;
+    const auto wordsDown = [&](int firstWord, int lastWord, uint16_t value) {
+        for (int word = firstWord; word <= lastWord; ++word)
+            storeDown(reinterpret_cast<unsigned char*>(row + word), rows, value);
+    };
     // The columns are not negative, so the shift is the division by 2.
     int firstWord = firstColumn >> 1;
     int lastWord = lastColumn >> 1;
     if (state.spanBothPixels != 0) {
-        for (int word = firstWord; word <= lastWord; ++word)
-            storeDown(row + word, rows, pair);
+        wordsDown(firstWord, lastWord, pair);
         return;
     }
     if ((firstColumn & 1) != 0)
         paintPixelsDown(row + firstWord++, rows, 0x00FF, high);
     if ((lastColumn & 1) == 0)
         paintPixelsDown(row + lastWord--, rows, 0xFF00, low);
-    const auto whole = static_cast<uint16_t>(low | high);
-    for (int word = firstWord; word <= lastWord; ++word)
-        storeDown(row + word, rows, whole);
+    wordsDown(firstWord, lastWord, static_cast<uint16_t>(low | high));
 }
 
 }  // namespace
