@@ -3,10 +3,12 @@
 // the rest of the file still read. Then the window written back into a player's own file.
 #include "settings.h"
 
+#include "host/files/input_file.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +141,40 @@ INSTANTIATE_TEST_SUITE_P(Lines, SettingsLineTest,
             "home/b.conf:1: button.fire: no button 'trigger' (SDL's names: a, b, x, y, dpup, start, ...)",
             {"button.fire = a"}, {}}),
     test::CaseName());
+
+// Every line made of a key, a separator and a value, good or bad: at most one problem, naming the
+// file and line, in printable characters alone, and whatever it leaves in force prints as a file
+// that reads back the same with nothing to say.
+TEST(SettingsTest, AnyLineGivesAtMostOnePrintableProblem)
+{
+    const std::string keys[] = {"scaling", "scale", "window-size", "fullscreen", "pause-in-background", "volume",
+        "key.up", "button.fire", "colour", "key.jump", "", "#", "key.", "Scale"};
+    const std::string separators[] = {" = ", "=", " =\t", " : ", "==", ""};
+    const std::string values[] = {"", "yes", "no", "3", "-1", "+5", "999999999999", "800x600", "0x0", "W", "a",
+        "Left Shift", "F12", "start", "sharp", std::string("\x01\x7F\xFF\0", 4), "x = y", "\r", "#"};
+    for (const std::string& key : keys)
+        for (const std::string& separator : separators)
+            for (const std::string& value : values) {
+                std::string line = key;
+                line.append(separator).append(value);
+                Settings settings = defaultSettings();
+                std::vector<std::string> problems;
+                readSettings(line, "b.conf", settings, problems);
+                ASSERT_LE(problems.size(), 1u) << escapedInput(line);
+                for (const std::string& problem : problems) {
+                    EXPECT_EQ(problem.rfind("b.conf:1: ", 0), 0u) << problem;
+                    EXPECT_TRUE(std::all_of(problem.begin(), problem.end(), [](char c) {
+                        return c >= 0x20 && c < 0x7F;
+                    })) << escapedInput(problem);
+                }
+                const std::string text = settingsText(settings);
+                Settings again = defaultSettings();
+                problems.clear();
+                readSettings(text, "b.conf", again, problems);
+                ASSERT_TRUE(problems.empty()) << escapedInput(line) << ": " << problems.front();
+                EXPECT_EQ(settingsText(again), text) << escapedInput(line);
+            }
+}
 
 // What --print-config prints reads back as the same settings, with nothing to say.
 TEST(SettingsTest, TheSettingsTextReadsBackAsTheSameSettings)
