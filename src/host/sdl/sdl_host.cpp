@@ -186,6 +186,10 @@ std::optional<EndChoice> SdlHost::endChoice(const SDL_Event& event)
         }
         if (scancode >= 0 && scancode < SDL_NUM_SCANCODES)
             noRepeat_[static_cast<std::size_t>(scancode)] = true;
+        // Ctrl, Alt, Shift and the system keys alone are no answer, as at the title: a player
+        // still firing or strafing when the game ended does not quit by it.
+        if (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI)
+            return std::nullopt;
         const bool again = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
         return again ? EndChoice::playAgain : EndChoice::quit;
     }

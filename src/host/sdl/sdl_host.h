@@ -84,8 +84,8 @@ public:
 
     // After a game's end: the window keeps its last picture until a key, a click or closing.
     // Enter or a controller's A plays again, anything else (Esc, closing) quits. Only presses
-    // made during the wait count. For a new game nothing held or pending carries over, and the
-    // window forgets the screen it showed, which belongs to the game that ended.
+    // made during the wait count, and not those of Ctrl, Alt, Shift or the system keys alone. For a new game nothing
+    // held or pending carries over, and the window forgets the screen it showed, which belongs to the game that ended.
     EndChoice waitAfterEnd();
 
     // For a replay in the window (apps/brimfrost/window_replay.h). While taken, the replay's keys

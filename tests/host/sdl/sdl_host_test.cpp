@@ -258,8 +258,8 @@ SDL_Event eventOfType(Uint32 type)
 }
 
 // After the end the window waits for the player: Enter plays again, any other key, a click or
-// closing quits. The repeats of a key held from the game do not count, and the window's own keys
-// still do their work there.
+// closing quits. The repeats of a key held from the game do not count, nor do Ctrl, Alt and
+// Shift alone, and the window's own keys still do their work there.
 TEST_F(SdlHostTest, AfterTheEndEnterPlaysAgainAndAnythingElseQuits)
 {
     const SDL_Event enter = keyEvent(SDL_SCANCODE_RETURN, true);
@@ -272,6 +272,8 @@ TEST_F(SdlHostTest, AfterTheEndEnterPlaysAgainAndAnythingElseQuits)
         {"closing", {eventOfType(SDL_QUIT)}, EndChoice::quit},
         {"Ctrl held on", {keyEvent(SDL_SCANCODE_LCTRL, true, true), enter}, EndChoice::playAgain},
         {"Ctrl let go", {keyEvent(SDL_SCANCODE_LCTRL, false), enter}, EndChoice::playAgain},
+        {"Ctrl pressed", {keyEvent(SDL_SCANCODE_RCTRL, true), enter}, EndChoice::playAgain},
+        {"Alt pressed", {keyEvent(SDL_SCANCODE_LALT, true), keyEvent(SDL_SCANCODE_ESCAPE, true)}, EndChoice::quit},
         {"P", {keyEvent(SDL_SCANCODE_P, true), keyEvent(SDL_SCANCODE_P, false), enter}, EndChoice::playAgain},
         {"F11", {keyEvent(SDL_SCANCODE_F11, true), keyEvent(SDL_SCANCODE_F11, false), enter}, EndChoice::playAgain},
     };
