@@ -39,9 +39,9 @@ TEST(ExactDivision, SingleLanesAreExactForEverySixteenBitNumerator)
     }
 }
 
-// The plain loops index the maps and the textures from their first element, in the tables'
+// The fast loops index the maps and the textures from their first element, in the tables'
 // own order.
-TEST(ExactDivision, MapsAndTexturesLieInTheOrderThePlainLoopsRead)
+TEST(ExactDivision, MapsAndTexturesLieInTheOrderTheFastLoopsRead)
 {
     const auto state = std::make_unique<GameState>();
     const int16_t* firstCell = &state->FloorMap(0, 0);

@@ -22,7 +22,7 @@ namespace {
 
 // No word the maps and textures below produce.
 constexpr uint16_t UNTOUCHED = 0xEFEE;
-constexpr int16_t BORDER = 9;  // a plain-colour wall round the map
+constexpr int16_t BORDER = 9;  // a solid-colour wall round the map
 
 struct View {
     float x, y;
@@ -36,7 +36,7 @@ struct Drawn {
     ViewPaths paths;
 };
 
-// The map: a border of plain walls, neighbouring cells of different floor and ceiling colours (so
+// The map: a border of solid-colour walls, neighbouring cells of different floor and ceiling colours (so
 // that a row given a neighbour's cell shows), textures whose texels are all colours.
 class FloorRows : public ::testing::Test {
 protected:
@@ -95,7 +95,7 @@ protected:
     test::HeadlessMachine machine;
 };
 
-// Pillars of textures 1 to 3, plain colour and the cycling colour, in rows and alone, so that the
+// Pillars of textures 1 to 3, solid colour and the cycling colour, in rows and alone, so that the
 // walls of a view stand at every distance: rows that only some columns of a group draw, near walls
 // whose last texel row reaches a floor row, and open stretches where the rows near the horizon
 // meet many cells.

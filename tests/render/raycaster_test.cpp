@@ -20,13 +20,13 @@ namespace {
 
 // No word the tests' maps and textures produce: texture 1's two bytes agree modulo 64.
 constexpr uint16_t UNTOUCHED = 0xEFEE;
-constexpr int16_t BORDER = 9;  // a plain-colour wall round the map
+constexpr int16_t BORDER = 9;  // a solid-colour wall round the map
 
 int lowByte(uint16_t word) { return word & 0xFF; }
 int highByte(uint16_t word) { return word >> 8; }
 uint16_t pair(int colour) { return static_cast<uint16_t>(colour * 257); }
 
-// An open 60 x 30 map inside a border of plain walls. The floor and ceiling colours tell the
+// An open 60 x 30 map inside a border of solid-colour walls. The floor and ceiling colours tell the
 // column of the cell they come from; texture 1 tells its texel row and its texture column
 // modulo 4, texture 2 its texture column.
 class RaycasterTest : public ::testing::Test {
@@ -97,7 +97,7 @@ TEST_F(RaycasterTest, WorkedColumnPair)
     }
 }
 
-// The plain loops are taken only where no statement can fail; elsewhere the trap still abandons
+// The fast loops are taken only where no statement can fail; elsewhere the trap still abandons
 // just the failing statement. A floor colour that is no colour loses its floor rows, and only
 // those; a texel that is no colour abandons the rest of the wall from its texel row on.
 TEST_F(RaycasterTest, AFloorCellThatIsNoColourLosesOnlyItsOwnFloorRows)
@@ -157,7 +157,7 @@ TEST_F(RaycasterTest, CheckedRaysDrawWhatTheUncheckedOnesDo)
 }
 
 // The unchecked walk takes the steps that keep the cell along the axis its step crosses least
-// often, and meet an open cell, in a plain loop. A negative cell in the middle of a block of walls,
+// often, and meet an open cell, in a loop of their own. A negative cell in the middle of a block of walls,
 // where no ray goes, sends every ray down the checked walk, which must meet the very same cells:
 // pillars and a wall line seen from everywhere, at angles on and off the axes and the diagonals,
 // past corners on both sides.
@@ -201,8 +201,8 @@ TEST_F(RaycasterTest, UncheckedRaysMeetTheCellsTheCheckedOnesDo)
 // Where every column's angle, ColumnAngle[i] + viewAngle + 1800, lies in 0 to 3599, the ray angle
 // is that sum less 1800 from 1800 on; elsewhere the checked remainder is taken. The same view
 // angle a turn or two further on (1800 or 3600 more) takes the checked path and must draw the very
-// same view: from the lowest view angle of the plain path to the highest and just past it.
-TEST_F(RaycasterTest, RayAnglesOfThePlainPathAreTheCheckedRemainders)
+// same view: from the lowest view angle of the fast path to the highest and just past it.
+TEST_F(RaycasterTest, RayAnglesOfTheFastPathAreTheCheckedRemainders)
 {
     for (const auto& [x, y] : {std::pair{20, 27}, std::pair{24, 12}, std::pair{12, 18}, std::pair{4, 13}})
         state->WorldMap(x, y) = 1;
@@ -254,12 +254,12 @@ TEST(TextureColumn, IsTheFloorOfTheFractionTimes639)
         EXPECT_THROW(textureColumnAt(along, false), RunError) << along;
 }
 
-// The plain floor loop draws the rows next to the horizon (j below 24) from each row's own cell
+// The fast floor loop draws the rows next to the horizon (j below 24) from each row's own cell
 // and the rest in runs of one cell, each run's end worked out by a division; the checked loop
 // finds every row's cell. A floor colour that is no colour, under the middle of a block of walls
 // where no row looks, sends every column down the checked loop, which must draw the very same
 // view. Neighbouring cells differ in both colours, so a row given a neighbour's cell shows.
-TEST_F(RaycasterTest, PlainFloorRunsDrawWhatTheCheckedLoopDoes)
+TEST_F(RaycasterTest, FastFloorRunsDrawWhatTheCheckedLoopDoes)
 {
     for (int x = 0; x < GameState::MAP_COLUMNS; ++x)
         for (int y = 0; y < GameState::MAP_ROWS; ++y) {
@@ -281,12 +281,12 @@ TEST_F(RaycasterTest, PlainFloorRunsDrawWhatTheCheckedLoopDoes)
                 state->FloorMap(3, 3) = kept;
                 state->FrameBuffer.fill(UNTOUCHED);
                 EXPECT_GT(render(eye.x, eye.y, viewAngle).count(ViewPath::FloorAlongRows), 0);
-                const std::vector<uint16_t> plain(state->FrameBuffer.begin(), state->FrameBuffer.end());
+                const std::vector<uint16_t> fastFrame(state->FrameBuffer.begin(), state->FrameBuffer.end());
                 state->FloorMap(3, 3) = 300;
                 state->FrameBuffer.fill(UNTOUCHED);
                 EXPECT_EQ(render(eye.x, eye.y, viewAngle).count(ViewPath::FloorAlongRows), 0);
                 const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
-                EXPECT_EQ(plain, checked) << "eye " << eye.x << ", " << eye.y << ", angle " << viewAngle;
+                EXPECT_EQ(fastFrame, checked) << "eye " << eye.x << ", " << eye.y << ", angle " << viewAngle;
             }
         }
     }
@@ -342,13 +342,12 @@ TEST_F(RaycasterTest, K32TakesTheNearPathAndItsLastRunCoversTheFirstFloorRow)
     EXPECT_EQ(word(80, 133), pair(100 + 20));
 }
 
-// The plain near-wall loop writes each row once, from a table up to half height 159 and above it
-// from the last texel row whose run starts at or above it; the checked loop paints every run over
-// the one before. An entry of the colour-word
+// The fast near-wall loop writes each row once from a table up to half height 159, and above it
+// paints each run over the one before, unchecked, as the checked loop does. An entry of the colour-word
 // table with no room for a texel pair (a colour no texel of texture 3 has) sends every wall down
 // the checked loop, which must draw the very same view: half heights from 31 to thousands, the
 // runs' ends and the view's edges at every offset.
-TEST_F(RaycasterTest, PlainNearWallsDrawWhatTheCheckedLoopDoes)
+TEST_F(RaycasterTest, FastNearWallsDrawWhatTheCheckedLoopDoes)
 {
     for (int u = 0; u < 64; ++u)
         for (int v = 0; v < 64; ++v)
@@ -365,14 +364,14 @@ TEST_F(RaycasterTest, PlainNearWallsDrawWhatTheCheckedLoopDoes)
             const ViewPaths fast = render(x, 15.3f, angle);
             EXPECT_GT(fast.count(ViewPath::WallFast), 0);
             EXPECT_EQ(fast.count(ViewPath::WallChecked), 0);
-            const std::vector<uint16_t> plain(state->FrameBuffer.begin(), state->FrameBuffer.end());
+            const std::vector<uint16_t> fastFrame(state->FrameBuffer.begin(), state->FrameBuffer.end());
             state->ColourHighWord[200] = INT16_MAX;
             state->FrameBuffer.fill(UNTOUCHED);
             const ViewPaths poisoned = render(x, 15.3f, angle);
             EXPECT_EQ(poisoned.count(ViewPath::WallFast), 0);
             EXPECT_EQ(poisoned.count(ViewPath::WallChecked), fast.count(ViewPath::WallFast));
             const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
-            EXPECT_EQ(plain, checked) << "distance " << distance << ", angle " << angle;
+            EXPECT_EQ(fastFrame, checked) << "distance " << distance << ", angle " << angle;
         }
     }
 }
@@ -394,10 +393,10 @@ TEST_F(RaycasterTest, CloseWallsFillTheWholeView)
     EXPECT_LT(lowByte(word(80, 8)) % 64, lowByte(word(80, 191)) % 64);
 }
 
-// Plain walls are painted when the call ends, wide runs of them a row at a time over the rows
+// Solid-colour walls are painted when the call ends, wide runs of them a row at a time over the rows
 // all of them cover and each its own rows beyond: every column still shows its wall on exactly
 // its rows, 100 - K to K + 99 within the view, whatever the heights of its neighbours.
-TEST_F(RaycasterTest, PlainWallsCoverExactlyTheirOwnRows)
+TEST_F(RaycasterTest, SolidWallsCoverExactlyTheirOwnRows)
 {
     for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
         state->WorldMap(25, y) = 12;
@@ -430,7 +429,7 @@ TEST_F(RaycasterTest, PlainWallsCoverExactlyTheirOwnRows)
 // The colour-cycling wall gives every word column its own word: the rows all of a wide run
 // cover, painted eight columns at a time, and each column's rows beyond them show the column's
 // own word, in runs from 69 columns wide to the whole view, most of them no multiple of eight.
-TEST_F(RaycasterTest, WideRunsOfPlainWallsShowEachColumnsOwnWord)
+TEST_F(RaycasterTest, WideRunsOfSolidWallsShowEachColumnsOwnWord)
 {
     for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
         state->WorldMap(25, y) = 17;
@@ -555,7 +554,7 @@ TEST_F(RaycasterTest, PairStraddlingAFaceDirectionShowsNoWallInItsOddColumn)
     }
 }
 
-// The columns before the straddling pair are drawn when its error leaves the call, the plain
+// The columns before the straddling pair are drawn when its error leaves the call, the solid-colour
 // walls that fill the whole view among them (the border, a tenth of a cell away).
 TEST_F(RaycasterTest, WithoutTheTrapTheStraddlingPairsErrorTravelsUp)
 {
