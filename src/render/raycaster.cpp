@@ -292,7 +292,7 @@ constexpr int farTexelRow(int halfHeight, int k) { return k * 63 / (2 * halfHeig
 // farTexelRow of each row of a distant wall, by its half height, 1 to 31: there the divisor is 1 to
 // 61 and the texel row 0 to 63.
 constexpr auto FAR_TEXEL_ROWS = [] {
-    std::array<std::array<uint8_t, 2 * FAR_HALF_HEIGHT_LAST>, FAR_HALF_HEIGHT_LAST + 1> rows{};
+    std::array<std::array<uint8_t, std::size_t{2} * FAR_HALF_HEIGHT_LAST>, FAR_HALF_HEIGHT_LAST + 1> rows{};
     for (int halfHeight = 1; halfHeight <= FAR_HALF_HEIGHT_LAST; ++halfHeight)
         for (int k = 0; k < 2 * halfHeight; ++k)
             rows[static_cast<std::size_t>(halfHeight)][static_cast<std::size_t>(k)] =
