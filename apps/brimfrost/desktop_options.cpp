@@ -21,9 +21,9 @@ constexpr std::array<OptionSpec, 9> WINDOW_OPTIONS = {{
         "~/.config/brimfrost/brimfrost.conf without XDG_CONFIG_HOME)"},
     {"--print-config", "", "print the settings in force, as a settings file, and exit"},
     {"--replay", "FILE",
-        "play a recording in the window: Space pauses, . steps a frame, - and + change the speed,\n"
-        "Left and Right seek 5 s, T takes the game over (recorded to --record FILE, else to\n"
-        "FILE-takeover.rec beside it), Esc ends"},
+        "play a recording in the window: Space pauses, . steps a frame,\n"
+        "- and + change the speed, Left and Right seek 5 s, T takes the game over\n"
+        "(recorded to --record FILE, else FILE-takeover.rec beside it), Esc ends"},
 }};
 
 constexpr std::array<OptionSpec, 3> INFO_OPTIONS = {{

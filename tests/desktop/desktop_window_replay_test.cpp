@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UntouchedReplayTest,
 TEST_F(DesktopWindowReplayTest, PausedSteppedSpedUpSoughtAndTakenOver)
 {
     copyGolden("loss.rec");
+    // An earlier take-over's file is kept: this one is numbered beside it.
+    writeFile("loss-takeover.rec", "kept");
     Recording recording;
     std::string problem;
     ASSERT_TRUE(readRecording(path("loss.rec").string(), recording, problem)) << problem;
@@ -156,7 +158,7 @@ TEST_F(DesktopWindowReplayTest, PausedSteppedSpedUpSoughtAndTakenOver)
     ASSERT_GT(takenAt, back) << title;
     press("t");
     title = titleWith("taken over");
-    EXPECT_NE(title.find("taken over after frame " + std::to_string(takenAt) + ", recording to loss-takeover.rec"),
+    EXPECT_NE(title.find("taken over after frame " + std::to_string(takenAt) + ", recording to loss-takeover-2.rec"),
         std::string::npos)
         << title;
     press("Up", 600);
@@ -168,7 +170,8 @@ TEST_F(DesktopWindowReplayTest, PausedSteppedSpedUpSoughtAndTakenOver)
 
     // Its headless replay passes through the replayed frame and ends where the window's game did.
     const std::string at = std::to_string(takenAt);
-    const RunResult replay = run("--replay loss-takeover.rec --state " + at + ":t.json --state end:h.json --summary");
+    EXPECT_EQ(readFile("loss-takeover.rec"), "kept");
+    const RunResult replay = run("--replay loss-takeover-2.rec --state " + at + ":t.json --state end:h.json --summary");
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(replay.err, "");
     EXPECT_NE(replay.out.find("\"outcome\":\"lost\""), std::string::npos) << replay.out;
