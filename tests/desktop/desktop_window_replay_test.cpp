@@ -128,12 +128,18 @@ TEST_F(DesktopWindowReplayTest, PausedSteppedSpedUpSoughtAndTakenOver)
     press("period");
     EXPECT_EQ(frameIn(titleAtFrame(paused + 3)), paused + 3);
 
-    // Five recorded seconds on, and back, to the very frames the recorded time gives.
-    const int on = timeline.frameAfter(paused + 3, 5.0);
-    press("Right");
-    EXPECT_EQ(frameIn(titleAtFrame(on)), on);
+    // Five recorded seconds on, three times, and back, to the very frames the recorded time gives.
+    // Back from beyond 15 s, the replay goes on from its checkpoint at 10 s, which it plays while
+    // it stands still.
+    int on = paused + 3;
+    for (int seek = 0; seek < 3; ++seek) {
+        on = timeline.frameAfter(on, 5.0);
+        press("Right");
+        EXPECT_EQ(frameIn(titleAtFrame(on)), on);
+    }
+    pause(1000);
     const int back = timeline.frameAfter(on, -5.0);
-    ASSERT_LT(back, on);
+    ASSERT_GT(back, timeline.frameAfter(0, 10.0));
     press("Left");
     title = titleAtFrame(back);
     EXPECT_EQ(frameIn(title), back);
