@@ -104,34 +104,38 @@ void sortByExchanges(GameState::DrawListTables& list, const int16_t* keys)
 
 }  // namespace
 
-SortPaths drawObjects(GameState& state)
+ObjectPaths drawObjects(GameState& state)
 {
-    SortPaths taken;
+    ObjectPaths taken;
     auto& list = state.DrawList;
     std::array<int16_t, COUNT> keyTable;
     int16_t* const keys = keyTable.data();
     for (int k = 0; k < COUNT; ++k)
         keys[k] = sortKey(list.depth[k]);
-    const bool keepOrder = lastOrderHolds(list, keys);
+    const bool keepOrder = state.viewProof.fastPaths && lastOrderHolds(list, keys);
     for (int k = 0; k < COUNT; ++k)
         list.key[k] = keys[k];
     if (keepOrder) {
-        taken.take(SortPath::LastOrder);
+        taken.sort.take(SortPath::LastOrder);
     } else {
         sortByExchanges(list, keys);
-        taken.take(SortPath::Exchanges);
+        taken.sort.take(SortPath::Exchanges);
     }
 
+    const auto add = [&taken](const FigurePaths& figure) {
+        taken.figures.take(FigurePath::Fast, figure.count(FigurePath::Fast));
+        taken.figures.take(FigurePath::Checked, figure.count(FigurePath::Checked));
+    };
     for (int k = 0; k <= GameState::DRAW_LAST; ++k) {
         const int id = list.order[k];
         if (id < FIREBALL_ID_BASE)
-            drawEnemy(state, id);
+            add(drawEnemy(state, id));
         else if (id < GameState::SHOT_ID_BASE)
-            drawFireball(state, id - FIREBALL_ID_BASE);
+            add(drawFireball(state, id - FIREBALL_ID_BASE));
         else if (id < PACK_ID_BASE)
-            drawShot(state, id - GameState::SHOT_ID_BASE);
+            add(drawShot(state, id - GameState::SHOT_ID_BASE));
         else
-            drawHealthPack(state, id - PACK_ID_BASE);
+            add(drawHealthPack(state, id - PACK_ID_BASE));
     }
     return taken;
 }

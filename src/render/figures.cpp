@@ -427,7 +427,8 @@ FigurePaths drawBall(
     FigurePaths taken;
     const float realRadius = static_cast<float>(ballRadius);
     const int highestHalf = ballRadius >= 1 ? roundProven(0.8f * realRadius) : 0;
-    if (!(visibleBallEnds(state, centre - ballRadius + 1, centre + ballRadius - 1, depth) == 2 && colour >= 0 &&
+    if (!(state.viewProof.fastPaths &&
+            visibleBallEnds(state, centre - ballRadius + 1, centre + ballRadius - 1, depth) == 2 && colour >= 0 &&
             colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767)) {
         drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
         taken.take(FigurePath::Checked);
@@ -496,7 +497,7 @@ FigurePaths drawEnemy(GameState& state, int n)
     if (!leftVisible && !rightVisible)
         return taken;
 
-    if (drawEnemyFast(state, n, x, enemy.screenY, scale, depth)) {
+    if (state.viewProof.fastPaths && drawEnemyFast(state, n, x, enemy.screenY, scale, depth)) {
         taken.take(FigurePath::Fast);
     } else {
         drawEnemyChecked(state, n);
@@ -515,33 +516,35 @@ void drawEnemyChecked(GameState& state, int n)
     }
 }
 
-void drawFireball(GameState& state, int n)
+FigurePaths drawFireball(GameState& state, int n)
 {
     const FireballRecord& fireball = state.Fireball[n];
-    if (fireball.life > 0.0f && fireball.active != 0) {
-        const int16_t colour = n == GameState::ROBOT ? 5 : 4;
-        drawBall(state, fireball.screenX, 100, fireball.radius, colour, fireball.distance);
-    }
+    if (!(fireball.life > 0.0f && fireball.active != 0))
+        return {};
+    const int16_t colour = n == GameState::ROBOT ? 5 : 4;
+    return drawBall(state, fireball.screenX, 100, fireball.radius, colour, fireball.distance);
 }
 
-void drawShot(GameState& state, int n)
+FigurePaths drawShot(GameState& state, int n)
 {
+    FigurePaths taken;
     const PlayerShotRecord& shot = state.PlayerShot[n];
     if (!(shot.life > 0.0f && shot.active == 1))
-        return;
+        return taken;
 
     // Machine-gun bullets keep their look in every slot; slot 0 is a plasma ball unless the machine
     // gun is selected and no plasma shot is flying.
     const bool bullet = n != 0 || (state.weapon == 1 && state.plasmaFlying == 0);
     guarded(state, [&] {
         if (bullet) {
-            drawBall(state, shot.screenX, roundToInt16(30.0f / shot.distance + 100.0f),
+            taken = drawBall(state, shot.screenX, roundToInt16(30.0f / shot.distance + 100.0f),
                 roundToInt16(static_cast<float>(shot.radius) / 3.0f + 1.0f), 0, shot.distance);
         } else {
-            drawBall(state, shot.screenX, roundToInt16(10.0f / shot.distance + 100.0f),
+            taken = drawBall(state, shot.screenX, roundToInt16(10.0f / shot.distance + 100.0f),
                 roundToInt16(static_cast<float>(shot.radius) * 1.5f), 13, shot.distance);
         }
     });
+    return taken;
 }
 
 FigurePaths drawHealthPack(GameState& state, int n)
@@ -551,7 +554,8 @@ FigurePaths drawHealthPack(GameState& state, int n)
     if (pack.present == 0)
         return taken;
     // The pack's colours are all fixed, and in the tables: it has no slots of its own to fill.
-    if (drawBoxesFast(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale, pack.distance,
+    if (state.viewProof.fastPaths &&
+        drawBoxesFast(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale, pack.distance,
             [](int*) {})) {
         taken.take(FigurePath::Fast);
     } else {

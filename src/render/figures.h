@@ -9,7 +9,8 @@ namespace bf {
 struct GameState;
 
 // How a figure was drawn: all at once from one proof, or by its checked statements. The drawing
-// routines that choose say which they took.
+// routines that choose say which they took; with viewProof.fastPaths false they take the checked
+// one.
 enum class FigurePath { Fast, Checked, Count };
 using FigurePaths = PathRecord<FigurePath>;
 
@@ -24,8 +25,8 @@ FigurePaths drawEnemy(GameState& state, int n);
 // Enemy n's boxes each drawn through drawBox under the trap, with no visibility test: the path of
 // an enemy whose boxes drawEnemy cannot prove, and the reference for the one it can.
 void drawEnemyChecked(GameState& state, int n);
-void drawFireball(GameState& state, int n);
-void drawShot(GameState& state, int n);
+FigurePaths drawFireball(GameState& state, int n);
+FigurePaths drawShot(GameState& state, int n);
 FigurePaths drawHealthPack(GameState& state, int n);
 // Health pack n's boxes each drawn through drawBox under the trap, whether it is present or not:
 // the path of a pack whose boxes drawHealthPack cannot prove, and the reference for the one it can.

@@ -1,12 +1,13 @@
 // Replays every golden run kept in tests/golden and compares each frame's fingerprint and the end
 // state with what was kept beside it (scripts/update-golden writes them anew), draws each frame's
-// view again in the fast and the checked form, and tries the end state's reduction to scalars and
+// view and objects again in the fast and the checked form, and tries the end state's reduction to scalars and
 // CRCs and the message that names the fields a change moved.
 #include "golden_run.h"
 
 #include "core/game_state.h"
 #include "host/headless/headless_host.h"
 #include "machine/machine.h"
+#include "render/draw_list.h"
 #include "render/raycaster.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,41 @@ TEST_P(GoldenRun, EveryViewDrawsTheSameFastAndChecked)
     EXPECT_TRUE(result.stopped.empty()) << result.stopped;
     EXPECT_EQ(differing, 0) << "frames drawn otherwise, of " << frames;
     EXPECT_GT(fastRays, 150 * frames) << "fast rays over " << frames << " frames";
+}
+
+// Every frame's objects drawn again over its picture, on copies of the state, with the fast paths
+// and without: every word and the draw list the same, the copy without them taking no fast figure
+// and sorting every frame afresh, the one with them drawing more figures fast than there are frames.
+TEST_P(GoldenRun, EveryFrameDrawsTheSameObjectsFastAndChecked)
+{
+    Recording recording;
+    std::string problem;
+    ASSERT_TRUE(readRecording((std::filesystem::path(GOLDEN_DIR) / GetParam()).string() + ".rec", recording, problem))
+        << problem;
+    auto fast = std::make_unique<GameState>();
+    auto checked = std::make_unique<GameState>();
+    int frames = 0;
+    int fastFigures = 0;
+    int differing = 0;
+    const GoldenResult result = replayGolden(recording, [&](const GameState& played) {
+        ++frames;
+        *fast = played;
+        *checked = played;
+        checked->viewProof.fastPaths = false;
+        const ObjectPaths fastPaths = drawObjects(*fast);
+        const ObjectPaths checkedPaths = drawObjects(*checked);
+        EXPECT_FALSE(checkedPaths.figures.took(FigurePath::Fast) || checkedPaths.sort.took(SortPath::LastOrder))
+            << "frame " << frames;
+        fastFigures += fastPaths.figures.count(FigurePath::Fast);
+        const bool same =
+            std::equal(fast->FrameBuffer.begin(), fast->FrameBuffer.end(), checked->FrameBuffer.begin()) &&
+            std::equal(fast->DrawList.order.begin(), fast->DrawList.order.end(), checked->DrawList.order.begin());
+        if (!same && differing++ == 0)
+            ADD_FAILURE() << GetParam() << ": frame " << frames << "'s objects are drawn otherwise fast than checked";
+    });
+    EXPECT_TRUE(result.stopped.empty()) << result.stopped;
+    EXPECT_EQ(differing, 0) << "frames drawn otherwise, of " << frames;
+    EXPECT_GT(fastFigures, frames) << "fast figures over " << frames << " frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, GoldenRun, ::testing::ValuesIn(goldenNames()),

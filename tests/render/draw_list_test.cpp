@@ -218,13 +218,28 @@ TEST_F(DrawListTest, EachFrameLeavesTheExchangeSortsOrderOfItsKeys)
             std::reverse(s.DrawList.order.begin(), s.DrawList.order.end());
         for (int k = 0; k < COUNT; ++k)
             s.DrawList.depth[k] = static_cast<float>(frame.keys[static_cast<std::size_t>(k)]) / 512.0f;
-        const SortPaths taken = drawObjects(s);
+        const SortPaths taken = drawObjects(s).sort;
         EXPECT_EQ(order(), exchangeSorted(frame.keys)) << frame.name;
         EXPECT_EQ(taken.took(SortPath::LastOrder) ? 'L'
                 : taken.took(SortPath::Exchanges) ? 'E'
                                                   : '-',
             frame.path)
             << frame.name;
+    }
+}
+
+// With the fast paths off every frame sorts afresh, to the same order.
+TEST_F(DrawListTest, EveryFrameSortsAfreshWhereFastPathsAreOff)
+{
+    s.viewProof.fastPaths = false;
+    std::vector<int16_t> keys;
+    for (int k = 0; k <= GameState::DRAW_LAST; ++k) {
+        keys.push_back(static_cast<int16_t>(k % 7));
+        s.DrawList.depth[k] = static_cast<float>(k % 7) / 512.0f;
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_TRUE(drawObjects(s).sort.took(SortPath::Exchanges)) << frame;
+        EXPECT_EQ(order(), exchangeSorted(keys)) << frame;
     }
 }
 

@@ -505,6 +505,33 @@ TEST_F(FiguresTest, FastHealthPackLeavesTheWordsOfTheCheckedBoxes)
     }
 }
 
+// With the fast paths off (brimfrost-run --checked-render) each kind of figure that would take its
+// fast path takes its checked one, and paints the same words.
+TEST_F(FiguresTest, FiguresTakeTheirCheckedFormsWhereFastPathsAreOff)
+{
+    struct Case {
+        const char* what;
+        FigurePaths (*draw)(GameState&);
+    };
+    const Case cases[] = {
+        {"enemy", [](GameState& g) { return drawEnemy(g, 2); }},
+        {"ball", [](GameState& g) { return drawBall(g, 100, 100, 10, 6, 3.0f); }},
+        {"health pack", [](GameState& g) { return drawHealthPack(g, 1); }},
+    };
+    placeEnemy(2, 100.0f, 50.0f, 5.0f);
+    s.HealthPack[1] = {.present = 1, .scale = 1.0f, .screenX = 200.0f, .screenY = 60.0f, .distance = 4.0f};
+    const auto reference = std::make_unique<GameState>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prepareCase(-1, 0.0f, 0);
+        *reference = s;
+        reference->viewProof.fastPaths = false;
+        EXPECT_EQ(pathOf(c.draw(s)), 'F');
+        EXPECT_EQ(pathOf(c.draw(*reference)), 'C');
+        EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
+    }
+}
+
 TEST_F(FiguresTest, FireballIsARedBallAtEyeHeightOrMagentaForTheRobot)
 {
     for (int n : {2, GameState::ROBOT}) {
