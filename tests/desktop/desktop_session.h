@@ -172,11 +172,16 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
-    // Gives up the game with Esc and, once the window waits at its end, quits with Esc again.
+    // Gives up the game with Esc and, once the window waits at its end, quits with Esc again. A
+    // press made while the game was still starting (its keyboard handler not yet in place) does
+    // not give it up, so Esc goes again until the end shows.
     void giveUpAndQuit()
     {
-        press("Escape", 300);
-        windowNameBecoming("Brimfrost - Enter", 10);
+        for (int tries = 0; tries < 3; ++tries) {
+            press("Escape", 300);
+            if (windowNameBecoming("Brimfrost - Enter", 5).rfind("Brimfrost - Enter", 0) == 0)
+                break;
+        }
         press("Escape");
     }
 
