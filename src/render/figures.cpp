@@ -135,18 +135,11 @@ int boxColumn(float end)
 }
 
 // Whether columns first to last (within 0 to 319; none where first > last) are all in front of
-// the wall at depth: four at a time where the machine compares four reals at once (a comparison
-// with a NaN fails there as it does one at a time), the rest one at a time.
+// the wall at depth.
 bool inFrontOfWalls(const GameState& state, int first, int last, float depth)
 {
     const float* wallDepth = state.DepthBuffer.data();
-    int c = first;
-    const FloatLanes figure = lanesOf<FloatLanes>(depth);
-    for (; c + 3 <= last; c += 4) {
-        if (!allLanes(inFront(loadLanes<FloatLanes>(wallDepth + c), figure)))
-            return false;
-    }
-    for (; c <= last; ++c) {
+    for (int c = first; c <= last; ++c) {
         if (!inFront(wallDepth[c], depth))
             return false;
     }
@@ -372,16 +365,11 @@ bool ballColumnPainted(const GameState& state, int visibleEnds, int column, floa
     return visibleEnds == 2 || (onScreen(column) && inFrontOfWall(state, column, depth));
 }
 
-// The square root of one real or of four.
-float squareRoot(float value) { return std::sqrt(value); }
-FloatLanes squareRoot(const FloatLanes& values) { return sqrtLanes(values); }
-
 // Half the height of a ball's column dx columns from its centre, an ellipse 0.8 as tall as it is
-// wide, for one column or four.
-template <class Reals>
-Reals ballHalfHeight(Reals dx, float realRadius)
+// wide.
+float ballHalfHeight(float dx, float realRadius)
 {
-    return 0.8f * realRadius * squareRoot(1.0f - dx * dx / (realRadius * realRadius));
+    return 0.8f * realRadius * std::sqrt(1.0f - dx * dx / (realRadius * realRadius));
 }
 
 }  // namespace
@@ -436,16 +424,8 @@ FigurePaths drawBall(
     }
     // Only the first `radius` entries are read.
     std::array<int, 160> halfHeights;
-    // Four columns at a time by ballHalfHeight's own single-precision steps and roundProven's
-    // conversion. The groups end within the 160 entries; a lane past the last column takes the
-    // last column's distance, so that every lane works on a column of the ball.
-    const FloatLanes lastDistance = lanesOf<FloatLanes>(ballRadius - 1);
-    FloatLanes distance{0.0f, 1.0f, 2.0f, 3.0f};
-    for (int k = 0; k < ballRadius; k += 4) {
-        storeLanes(&halfHeights[static_cast<std::size_t>(k)],
-            roundLanes(ballHalfHeight(leastOf(distance, lastDistance), realRadius)));
-        distance += 4.0f;
-    }
+    for (int k = 0; k < ballRadius; ++k)
+        halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(static_cast<float>(k), realRadius));
     if (fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour)) {
         taken.take(FigurePath::Fast);
     } else {

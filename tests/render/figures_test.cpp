@@ -451,8 +451,8 @@ TEST_F(FiguresTest, FastBallLeavesTheWordsOfTheCheckedColumns)
         EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
     }
 
-    // Every radius of a ball of one byte with both ends on the screen, its half heights worked out
-    // a few columns at a time: the same column heights as one at a time.
+    // Every radius of a ball of one byte with both ends on the screen, painted row by row: the same
+    // words as column by column.
     s.spanBothPixels = 0;
     s.DepthBuffer.fill(FAR_WALL);
     for (int16_t radius = 1; radius <= 160; ++radius) {
