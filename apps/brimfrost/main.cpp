@@ -222,15 +222,19 @@ int main(int argc, char** argv)
     if (host->silent())
         std::cerr << "brimfrost: no sound device; the game plays silently\n";
     int status = 0;
+    int game = 1;
+    bool playAgain = true;
     if (options->replayFile) {
-        status = bf::playReplayInWindow(*host, *options, recording);
-    } else {
-        for (int game = 1;; ++game) {
-            const Played played = Play(*host, *options, game).play();
-            status = std::max(status, played.status);
-            if (!played.playAgain)
-                break;
-        }
+        // A game taken over from the replay is the first recorded; the next plays on from the title.
+        const bf::ReplayOutcome replayed = bf::playReplayInWindow(*host, *options, recording);
+        status = replayed.status;
+        playAgain = replayed.playAgain;
+        ++game;
+    }
+    for (; playAgain; ++game) {
+        const Played played = Play(*host, *options, game).play();
+        status = std::max(status, played.status);
+        playAgain = played.playAgain;
     }
     settings.fullscreen = host->fullscreen();
     settings.windowSize = host->windowedSize();

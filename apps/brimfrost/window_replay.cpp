@@ -172,7 +172,7 @@ public:
     {
     }
 
-    int play();
+    ReplayOutcome play();
 
     // The shown game's host services.
     float clock();
@@ -286,7 +286,7 @@ std::size_t GameHost::takeKeyBytes(std::span<uint8_t> bytes)
     return shown_ ? owner_.takeKeyBytes(bytes) : replay_.takeKeyBytes(bytes);
 }
 
-int WindowReplay::play()
+ReplayOutcome WindowReplay::play()
 {
     window_.takeReplayKeys(true);
     showGame(newGame());
@@ -314,12 +314,12 @@ int WindowReplay::play()
         } catch (const ReplayStop& stop) {
             if (stop.reason == ReplayStop::Reason::diverged) {
                 std::cerr << "brimfrost: " << escapedInput(file_) << ": " << stop.what() << '\n';
-                return 1;
+                return {1};
             }
             game.progress.ended = false;
         } catch (const RunError& error) {
             std::cerr << "brimfrost: " << error.what() << '\n';
-            return 1;
+            return {1};
         }
         if (!restart_ && !recorder_ && !closedInAWait && game.progress.ended)
             waitAtEnd();
@@ -335,7 +335,7 @@ int WindowReplay::play()
         const std::string difference = game.host->replay().endDifference(game.progress.ended);
         if (!difference.empty()) {
             std::cerr << "brimfrost: " << escapedInput(file_) << ": " << difference << '\n';
-            return 1;
+            return {1};
         }
         if (recording_.ending == Recording::Ending::cutShort && !game.progress.ended &&
             game.progress.framesCompleted == recording_.completeFrames())
@@ -348,7 +348,11 @@ int WindowReplay::play()
             outputs_.fail(recorder_->problem());
     }
     outputs_.atEnd(game.progress, *game.state, *game.machine);
-    return outputs_.failed() ? 1 : 0;
+    const int status = outputs_.failed() ? 1 : 0;
+    // A game taken over keeps its end on the screen, as every game in the window does.
+    if (!recorder_ || !game.progress.ended)
+        return {status};
+    return {status, window_.waitAfterEnd() == EndChoice::playAgain};
 }
 
 void WindowReplay::seekBack()
@@ -655,7 +659,7 @@ void WindowReplay::showStatus(bool now, bool atEnd)
 
 }  // namespace
 
-int playReplayInWindow(SdlHost& window, const DesktopOptions& options, const Recording& recording)
+ReplayOutcome playReplayInWindow(SdlHost& window, const DesktopOptions& options, const Recording& recording)
 {
     return WindowReplay(window, options, recording).play();
 }

@@ -12,8 +12,13 @@
 namespace bf {
 class SdlHost;
 
-// Plays the recording in the window; the program's exit status.
-int playReplayInWindow(SdlHost& window, const DesktopOptions& options, const Recording& recording);
+struct ReplayOutcome {
+    int status = 0;          // the program's exit status
+    bool playAgain = false;  // a game taken over ended and the player chose to play again
+};
+
+// Plays the recording in the window.
+ReplayOutcome playReplayInWindow(SdlHost& window, const DesktopOptions& options, const Recording& recording);
 
 // The file a game taken over from a replay of `replayFile` is recorded to: beside it, its name
 // less .rec with -takeover.rec after it, numbered from -2 on when that is taken.

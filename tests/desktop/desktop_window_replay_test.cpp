@@ -171,6 +171,10 @@ TEST_F(DesktopWindowReplayTest, PausedSteppedSpedUpSoughtAndTakenOver)
     press("Left", 300);
     press("Control_L", 300);
     press("Escape", 300);
+    // Its end stays on the screen, as every game's in the window does, until Esc.
+    title = titleWith("Enter plays again");
+    EXPECT_EQ(title, "Brimfrost - Enter plays again, Esc quits");
+    press("Escape");
     ASSERT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
     EXPECT_EQ(readFile("game-err.txt"), "");
 
