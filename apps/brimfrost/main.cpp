@@ -34,10 +34,13 @@ namespace {
 constexpr int EXIT_BAD_USAGE = 2;
 
 // The recording of the game-th game: the file given for the first, and beside it the same name
-// numbered for the next ones ("run.rec", "run-2.rec", "run-3.rec").
+// numbered for the next ones ("run.rec", "run-2.rec", "run-3.rec"). A device or a pipe given
+// takes every game in turn, as a file made beside it (/dev/null-2) would be nobody's.
 std::string recordingFile(const std::string& given, int game)
 {
-    if (game == 1)
+    std::error_code unknown;
+    const std::filesystem::file_status status = std::filesystem::status(given, unknown);
+    if (game == 1 || (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)))
         return given;
     std::filesystem::path path(given);
     path.replace_filename(path.stem().string() + "-" + std::to_string(game) + path.extension().string());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 
 namespace bf::test {
@@ -122,6 +123,28 @@ TEST_F(DesktopPlayTest, AfterTheEndEnterPlaysAgainWithARecordingOfItsOwn)
     EXPECT_FALSE(exists("run-4.rec"));
     // The end state written last is the third game's.
     EXPECT_EQ(readJson("b.json"), readJson("a.json"));
+}
+
+// A recording sent to a device takes every game in turn: playing again makes no numbered file
+// beside it (as root, /dev/null-2 in /dev).
+TEST_F(DesktopPlayTest, ARecordingToADeviceTakesEveryGameInTurn)
+{
+    std::filesystem::create_symlink("/dev/null", path("null.rec"));
+    startGame({"--record", "null.rec", "--summary"});
+    ASSERT_FALSE(waitForWindow().empty()) << readFile("game-err.txt");
+    for (int game = 1; game <= 2; ++game) {
+        press("Return");
+        pause(300);
+        press("Escape", 300);
+        EXPECT_EQ(windowNameBecoming("Brimfrost - Enter", 10), "Brimfrost - Enter plays again, Esc quits")
+            << "game " << game;
+        press(game < 2 ? "Return" : "Escape");
+    }
+    ASSERT_EQ(waitForGame(20), 0) << readFile("game-err.txt");
+    EXPECT_EQ(readFile("game-err.txt"), "");
+    const std::string out = readFile("game-out.txt");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_FALSE(exists("null-2.rec"));
 }
 
 // The pointer shows at the title but not over the game's picture, in a window or fullscreen.
