@@ -43,8 +43,10 @@ std::string defaultSettingsPath()
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/')
         return std::string(config) + "/brimfrost/brimfrost.conf";
+    // A home folder that is not there (a system user's /nonexistent) is meant to stay so.
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
+    struct stat status { };
+    if (home != nullptr && home[0] == '/' && ::stat(home, &status) == 0 && S_ISDIR(status.st_mode))
         return std::string(home) + "/.config/brimfrost/brimfrost.conf";
     return "";
 }

@@ -16,7 +16,7 @@ struct SettingsFile {
 };
 
 // $XDG_CONFIG_HOME/brimfrost/brimfrost.conf, or ~/.config/brimfrost/brimfrost.conf where
-// XDG_CONFIG_HOME is unset or not an absolute path; empty without a home folder either.
+// XDG_CONFIG_HOME is unset or not an absolute path; empty without a home folder that is there.
 std::string defaultSettingsPath();
 
 // Reads the settings file over the defaults: the one named (--config), or the default one. A

@@ -107,6 +107,20 @@ TEST_F(DesktopSettingsTest, ASettingsFileNamedMustBeThere)
     EXPECT_FALSE(std::filesystem::exists(path(SETTINGS)));
 }
 
+// The first run makes the file with its folders under the home folder, but never the home
+// folder itself: a HOME that is not there (a system user's /nonexistent) stays not there.
+TEST_F(DesktopSettingsTest, TheFirstRunMakesTheFileInAHomeFolderThatIsThere)
+{
+    for (const char* home : {"nobody", ""}) {
+        const std::string command = "cd '" + path("").string() +
+            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=\"$PWD/" + home + "\" '" +
+            programBeside("brimfrost") + "' > stdout.txt 2> stderr.txt < /dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1) << home << ": without a display";
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("nobody")));
+    EXPECT_TRUE(std::filesystem::exists(path(".config/brimfrost/brimfrost.conf")));
+}
+
 class DesktopSettingsWindowTest : public DesktopSession {
 protected:
     void writeSettings(const std::string& text) const
