@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
-#include <limits>
 
 namespace bf {
 
@@ -22,13 +21,8 @@ constexpr int SCREEN_LAST_COLUMN = 319;
 
 bool onScreen(int column) { return column >= 0 && column <= SCREEN_LAST_COLUMN; }
 
-// A figure hides behind a wall at exactly its own depth (and at none where either is NaN), for one
-// column or four.
-template <class Reals>
-auto inFront(Reals wallDepth, Reals depth)
-{
-    return wallDepth > depth;
-}
+// A figure hides behind a wall at exactly its own depth, and where either depth is NaN.
+bool inFront(float wallDepth, float depth) { return wallDepth > depth; }
 
 bool inFrontOfWall(const GameState& state, int column, float depth)
 {
