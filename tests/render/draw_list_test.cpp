@@ -129,10 +129,10 @@ std::vector<int> exchangeSorted(const std::vector<int16_t>& keys)
     return ids;
 }
 
-// The sort reads the keys four at a time; it must leave exactly the exchange sort's order, ties
+// The sort reads the keys eight at a time; it must leave exactly the exchange sort's order, ties
 // included: keys all equal, rising, falling, a few values with many ties, the extreme keys (the
 // least one equal to the padding after the last position), the greatest key in the last
-// positions, where a group of four reaches past them, and random keys.
+// positions, where a group of eight reaches past them, and random keys.
 TEST_F(DrawListTest, SortLeavesTheExchangeSortsOrder)
 {
     constexpr int COUNT = GameState::DRAW_LAST + 1;

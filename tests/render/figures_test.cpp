@@ -371,13 +371,13 @@ TEST_F(FiguresTest, FastEnemyLeavesTheWordsOfTheCheckedBoxes)
     }
 }
 
-// drawBall proves once that no column's rows can overflow and that the colour indexes the tables,
-// then paints each word with both its pixels; it must leave every word drawBallChecked leaves,
-// column by column, and raise where it raises. The cases: small and large radii, the centre on
-// either pixel of its word, off either side of the screen, one end hidden (every column tested)
-// or both visible over a nearer wall, both pixels, the colour at the end of the tables and past
-// them, the centre row at the edge of the proof and past it, and colours of one byte, painted row
-// by row, up to the widest ball whose ends are both on the screen.
+// drawBall proves once, for a ball with both ends visible, that no column's rows can overflow and
+// that its colour indexes the tables and paints one byte, then paints rectangles of bytes; it
+// must leave every word drawBallChecked leaves, column by column, and raise where it raises. The
+// cases: small and large radii, the centre on either pixel of its word, off either side of the
+// screen, one end hidden (every column tested) or both visible over a nearer wall, both pixels,
+// the colour at the end of the tables and past them, the centre row at the edge of the proof and
+// past it, and colours of one byte up to the widest ball whose ends are both on the screen.
 TEST_F(FiguresTest, FastBallLeavesTheWordsOfTheCheckedColumns)
 {
     struct Case {

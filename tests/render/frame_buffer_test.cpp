@@ -197,10 +197,10 @@ TEST_F(FrameBufferTest, FillColumnsLeavesTheWordsFillColumnLeavesColumnByColumn)
     }
 }
 
-// Symmetric columns painted row by row leave the words fillColumn on each column leaves: one
-// column, all the same height (a rectangle, also 17 to 33 bytes wide), steps of one and of many
-// rows, half heights of 0, rows to be clamped, the screen's edge columns, both pixels; a colour
-// that is not one byte paints nothing and says so.
+// Symmetric columns painted as rectangles of bytes leave the words fillColumn on each column
+// leaves: one column, all the same height (a rectangle, also 17 to 33 bytes wide), steps of one
+// and of many rows, half heights of 0, rows to be clamped, the screen's edge columns, both pixels;
+// a colour that is not one byte paints nothing and says so.
 TEST_F(FrameBufferTest, SymmetricColumnsLeaveTheWordsOfTheirColumns)
 {
     struct Case {
