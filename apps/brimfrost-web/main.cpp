@@ -20,9 +20,11 @@
 
 // The bodies of EM_JS are the page's script, not C++: clang-format would break them.
 // clang-format off
-// The query parameter `name` of the page's address, decoded (to be freed), or null without one.
+// The option `name` of the page's address, decoded (to be freed), or null without one: from the
+// query, or else from the fragment, which never reaches a server and so may hold a long script.
 EM_JS(char*, page_query_parameter, (const char* name), {
-    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    const key = UTF8ToString(name);
+    const value = new URLSearchParams(location.search).get(key) ?? new URLSearchParams(location.hash.slice(1)).get(key);
     if (value === null)
         return 0;
     const size = lengthBytesUTF8(value) + 1;

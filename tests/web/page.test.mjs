@@ -9,10 +9,12 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { get as httpGet } from "node:http";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { gunzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { serve } from "./serve.mjs";
 
@@ -163,7 +165,7 @@ function runRunner(name, { frames, clock, dt, title, input }) {
   return { summary, shot };
 }
 
-function query({ frames, clock, dt, title, input }) {
+function query({ frames, clock, dt, title, input, inFragment }) {
   const parameters = new URLSearchParams();
   parameters.set("frames", String(frames));
   if (clock !== undefined)
@@ -174,7 +176,7 @@ function query({ frames, clock, dt, title, input }) {
     parameters.set("title", title);
   if (input !== undefined)
     parameters.set("input", input.join(";"));
-  return `?${parameters}`;
+  return `${inFragment ? "#" : "?"}${parameters}`;
 }
 
 // Walks forward firing the plasma gun, takes the machine gun and turns firing it, strafes, and
@@ -192,6 +194,7 @@ test("the repeatable mode shows brimfrost-run's screen, pixel for pixel, and its
   const cases = {
     "frame 1": { frames: 1 },
     "frame 100 of a game played by script": PLAYED,
+    "the same with its options in the address's fragment": { ...PLAYED, inFragment: true },
     "a game given up with Esc": { frames: 60, input: ["20 01"] },
   };
   for (const [name, options] of Object.entries(cases)) {
@@ -370,4 +373,45 @@ test("a malformed query option is reported on the page and nothing is played", a
     await page.close();
   }
   await context.close();
+});
+
+// One request to the page's server as a client makes it, with the body's bytes as they came.
+function fetchRaw(path, headers = {}) {
+  return new Promise((done, failed) => {
+    const request = httpGet(`${origin}${path}`, { headers }, (response) => {
+      const parts = [];
+      response.on("data", (part) => parts.push(part));
+      response.on("end", () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts) }));
+    });
+    request.on("error", failed);
+  });
+}
+
+test("the server sends gzip where asked, 304 for a known ETag, long addresses", async (t) => {
+  const files = ["/", "/brimfrost.wasm", "/brimfrost.js"];
+  const sizes = [];
+  for (const path of files) {
+    const plain = await fetchRaw(path);
+    assert.equal(plain.status, 200);
+    assert.equal(plain.headers["content-encoding"], undefined);
+    assert.equal(Number(plain.headers["content-length"]), plain.body.length);
+    for (const accept of ["gzip, deflate, br", "br;q=1.0, gzip;q=0.8", "*"]) {
+      const packed = await fetchRaw(path, { "accept-encoding": accept });
+      assert.equal(packed.headers["content-encoding"], "gzip", accept);
+      assert.deepEqual(gunzipSync(packed.body), plain.body);
+      assert.ok(packed.body.length < plain.body.length, `${path} smaller gzipped`);
+      assert.notEqual(packed.headers.etag, plain.headers.etag);
+      const again = await fetchRaw(path, { "accept-encoding": accept, "if-none-match": packed.headers.etag });
+      assert.equal(again.status, 304);
+      assert.equal(again.body.length, 0);
+    }
+    assert.equal((await fetchRaw(path, { "accept-encoding": "gzip;q=0" })).headers["content-encoding"], undefined);
+    assert.equal((await fetchRaw(path, { "if-none-match": plain.headers.etag })).status, 304);
+    assert.equal(plain.headers["cache-control"], "no-cache");
+    sizes.push(`${path} ${plain.body.length} B, gzipped ${(await fetchRaw(path, { "accept-encoding": "gzip" })).body.length} B`);
+  }
+  t.diagnostic(`first load: ${sizes.join("; ")}`);
+  // A key script of 200 kB in the query: far over what Node takes by default (16 kB).
+  const long = `/?frames=1&input=${"1 1E;".repeat(40000)}`;
+  assert.equal((await fetchRaw(long)).status, 200);
 });
