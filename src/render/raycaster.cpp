@@ -94,6 +94,7 @@ int16_t textureColumnFast(float along, bool flipped)
 struct Eye {
     float x = 0, y = 0;
     int16_t fixedX = 0, fixedY = 0;  // the same in 8.8 fixed point
+    int16_t cellX = 0, cellY = 0;    // its map cell
 };
 
 // Where the last cast ray stopped. The odd column of a pair reuses its even neighbour's.
@@ -135,8 +136,8 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
     hit.lineOffsetX = static_cast<float>(hit.backwardX) - eye.x;
     hit.lineOffsetY = static_cast<float>(hit.backwardY) - eye.y;
 
-    int16_t cellX = eye.fixedX / 256;
-    int16_t cellY = eye.fixedY / 256;
+    int16_t cellX = eye.cellX;
+    int16_t cellY = eye.cellY;
     int16_t rayX = eye.fixedX;
     int16_t rayY = eye.fixedY;
     // The axis whose cell changes on nearly every step (its step is 255/256 of a cell): the other
@@ -187,8 +188,10 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         if (crossed != 2) {
             if (cell == 0)
                 continue;
+            // The step left its point less the step, whose cell along x is lastCellX: where
+            // that is kept, the line crossed is a row line.
             hit.face = 0;
-            if ((rayX - stepX) / 256 == cellX)
+            if (lastCellX == cellX)
                 hit.face = toInt16(crossed & 1);
             hit.cell = cell;
             hit.cellX = cellX;
@@ -1096,6 +1099,8 @@ ViewPaths renderViewIn(GameState& state, Machine& machine, float x, float y, int
     eye.y = y;
     eye.fixedX = guardedValue(state, eye.fixedX, [&] { return roundToInt16(x * 256.0f); });
     eye.fixedY = guardedValue(state, eye.fixedY, [&] { return roundToInt16(y * 256.0f); });
+    eye.cellX = static_cast<int16_t>(eye.fixedX / 256);
+    eye.cellY = static_cast<int16_t>(eye.fixedY / 256);
     const float colourClock = machine.clock() * 10.0f;
     SolidWalls solidWalls(state);
     FloorRows floorRows(state, eye);
