@@ -438,28 +438,6 @@ using Mask = std::array<ShortLanes, GROUP_REGISTERS>;
 // The first row j of a column that draws none along the rows.
 constexpr int16_t NO_FLOOR_ROW = FARTHEST_FLOOR_ROW + 1;
 
-// The least lane of `least` and the greatest of `greatest`.
-std::pair<int, int> extremesOf(ShortLanes least, ShortLanes greatest)
-{
-    return {leastLane(least), greatestLane(greatest)};
-}
-
-// The least and the greatest of a group's lanes from `values` on, of those that `drawn` marks (at
-// least one).
-std::pair<int, int> boundsOf(const int16_t* values, const Mask& drawn)
-{
-    auto least = lanesOf<ShortLanes>(INT16_MAX);
-    auto greatest = lanesOf<ShortLanes>(INT16_MIN);
-    for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
-        const auto lanes = loadLanes<ShortLanes>(values + r * WORD_LANES);
-        const ShortLanes low = (lanes & drawn[r]) | (~drawn[r] & INT16_MAX);
-        const ShortLanes high = (lanes & drawn[r]) | (~drawn[r] & INT16_MIN);
-        least = leastOf(low, least);
-        greatest = greatestOf(high, greatest);
-    }
-    return extremesOf(least, greatest);
-}
-
 // The least and the greatest of a group's lanes from `values` on.
 std::pair<int, int> boundsOf(const int16_t* values)
 {
@@ -470,7 +448,7 @@ std::pair<int, int> boundsOf(const int16_t* values)
         least = leastOf(lanes, least);
         greatest = greatestOf(lanes, greatest);
     }
-    return extremesOf(least, greatest);
+    return {leastLane(least), greatestLane(greatest)};
 }
 
 // Where the mask's lanes are set, `words`, elsewhere `kept`.
@@ -706,9 +684,8 @@ bool inMap(IntLanes cells)
 // The group from word column c, down its rows from the nearest that a column draws. Along an axis
 // a column's cell grows with its step, so each row's columns lie between the cells of the group's
 // least and greatest step. A row that not every column draws takes them where they lie in the map
-// and are at most two neighbours along one axis (paintCells), and else those of the least and
-// greatest steps of the columns that draw it, or failing that each column's own. The rest go in
-// runs over which the cells of the least and greatest steps stay the same, which lastRow finds:
+// and are at most two neighbours along one axis (paintCells), and else each column's own. The
+// rest go in runs over which the cells of the least and greatest steps stay the same, which lastRow finds:
 // where those are one cell, the run takes its words; where they are neighbours along one axis, a
 // column lies in the farther one where its step is at least the least step into it (leastStepInto,
 // which over the run lies within those steps, in 16 bits, and grows by t or t - 1 a row), eight
@@ -732,20 +709,11 @@ void FloorRows::paintGroup(std::size_t c)
         Mask drawn;
         for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
             drawn[r] = loadLanes<ShortLanes>(&from_[c + r * WORD_LANES]) <= row;
-        IntLanes cells = cellsAt(eyes, bounds, j);
-        if (cells[1] - cells[0] + cells[3] - cells[2] > 1 || !inMap(cells)) {
-            const auto [drawnLeastX, drawnGreatestX] = boundsOf(&stepX_[c], drawn);
-            const auto [drawnLeastY, drawnGreatestY] = boundsOf(&stepY_[c], drawn);
-            cells = cellsAt(eyes,
-                FloatLanes{static_cast<float>(drawnLeastX), static_cast<float>(drawnGreatestX),
-                    static_cast<float>(drawnLeastY), static_cast<float>(drawnGreatestY)},
-                j);
-            if (cells[1] - cells[0] + cells[3] - cells[2] > 1) {
-                paintColumns(c, j, drawn);
-                continue;
-            }
-        }
-        paintCells(c, j, cells, drawn);
+        const IntLanes cells = cellsAt(eyes, bounds, j);
+        if (cells[1] - cells[0] + cells[3] - cells[2] > 1 || !inMap(cells))
+            paintColumns(c, j, drawn);
+        else
+            paintCells(c, j, cells, drawn);
     }
     uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
     uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
