@@ -15,7 +15,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gunzipSync } from "node:zlib";
-import { chromium } from "playwright-core";
+import { chromium, devices } from "playwright-core";
 import { serve } from "./serve.mjs";
 
 const pageFolder = resolve(process.env.BRIMFROST_PAGE ?? "build/web/page");
@@ -414,4 +414,200 @@ test("the server sends gzip where asked, 304 for a known ETag, long addresses", 
   // A key script of 200 kB in the query: far over what Node takes by default (16 kB).
   const long = `/?frames=1&input=${"1 1E;".repeat(40000)}`;
   assert.equal((await fetchRaw(long)).status, 200);
+});
+
+// The boxes of the picture, the bar and each key of the pad, in CSS pixels of the viewport.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const { x, y, width, height } = element.getBoundingClientRect();
+      return { x, y, width, height };
+    };
+    return {
+      viewport: { width: document.documentElement.clientWidth, height: innerHeight },
+      picture: box(document.getElementById("box")),
+      bar: box(document.getElementById("bar")),
+      keys: Object.fromEntries([...document.querySelectorAll(".pad-key")].map((key) => [key.id, box(key)])),
+      keyTable: document.getElementById("keys").checkVisibility(),
+      padShown: document.getElementById("pad").checkVisibility(),
+    };
+  });
+}
+
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+const within = (inner, outer) =>
+  inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
+  inner.x + inner.width <= outer.x + outer.width + 0.5 && inner.y + inner.height <= outer.y + outer.height + 0.5;
+
+// Phones both ways as Chromium emulates them, and a desktop: what the largest 4:3 picture is
+// held to, and where the pad must stand.
+const SCREENS = {
+  "phone-portrait": { device: devices["Pixel 5"], fits: ({ viewport }) => viewport.width, pad: "below" },
+  "phone-landscape": { device: devices["Pixel 5 landscape"], fits: ({ viewport }) => (viewport.height * 4) / 3, pad: "beside" },
+  "desktop": {
+    device: { viewport: { width: 1280, height: 800 } },
+    fits: ({ viewport, bar }) => Math.min(viewport.width, ((viewport.height - bar.height) * 4) / 3),
+    pad: null,
+  },
+};
+
+function contextFor(device) {
+  const { defaultBrowserType, ...options } = device;
+  return browser.newContext(options);
+}
+
+// Starts the game from the title with a tap or a click on the picture, as a player would.
+async function startByPicture(page, touchScreen) {
+  await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
+  if (touchScreen)
+    await page.touchscreen.tap(...Object.values(await centre(page, "#screen")));
+  else
+    await page.click("#screen");
+  await waitForFrame(page, 10);
+}
+
+test("every screen shape: the largest 4:3 picture, the pad beside or below it", async (t) => {
+  for (const [name, { device, fits, pad }] of Object.entries(SCREENS)) {
+    await t.test(name, async () => {
+      const context = await contextFor(device);
+      const page = await openPage(context, `${origin}/`);
+      await startByPicture(page, device.hasTouch === true);
+      await page.screenshot({ path: join(shots, `${name}.png`) });
+      const layout = await layoutOf(page);
+      const { picture } = layout;
+      assert.ok(Math.abs(picture.width - fits(layout)) <= 1, `picture ${picture.width} wide, ${fits(layout)} fits`);
+      assert.ok(Math.abs(picture.height - (picture.width * 3) / 4) <= 1, `picture ${picture.width} x ${picture.height}`);
+      assert.ok(within(picture, { x: 0, y: 0, ...layout.viewport }), "the picture is all on the screen");
+      assert.equal(layout.keyTable, pad === null, "the key table is shown on a desktop only");
+      assert.equal(layout.padShown, pad !== null, "the pad is shown on a touch screen only");
+      if (pad !== null) {
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.pad), pad);
+        const keys = Object.entries(layout.keys);
+        for (const [id, key] of keys) {
+          assert.ok(within(key, { x: 0, y: 0, ...layout.viewport }), `${id} is on the screen`);
+          assert.ok(!overlap(key, picture), `${id} covers the picture`);
+          assert.ok(!overlap(key, layout.bar), `${id} covers the buttons`);
+          for (const [otherId, other] of keys)
+            assert.ok(id === otherId || !overlap(key, other), `${id} and ${otherId} overlap`);
+          assert.ok(key.width >= 40 && key.height >= 40, `${id} is ${key.width} x ${key.height}`);
+        }
+      }
+      checkRequests(page);
+      await context.close();
+    });
+  }
+});
+
+test("a finger slides from key to key; drags and taps beside the pad do nothing", async (t) => {
+  for (const name of ["phone-portrait", "phone-landscape"]) {
+    await t.test(name, async () => {
+      const context = await contextFor(SCREENS[name].device);
+      const page = await openPage(context, `${origin}/`);
+      await startByPicture(page, true);
+      const session = await context.newCDPSession(page);
+      const held = () => page.evaluate(() => [...document.querySelectorAll(".pad-key.held")].map((key) => key.id));
+
+      // Sliding from forward to turning left lets go of forward and presses left.
+      const up = { ...(await centre(page, "#pad-up")), id: 1 };
+      const left = { ...(await centre(page, "#pad-left")), id: 1 };
+      await touch(session, "touchStart", [up]);
+      assert.deepEqual(await held(), ["pad-up"]);
+      const before = await canvasPixels(page);
+      await touch(session, "touchMove", [{ ...up, y: (up.y + left.y) / 2, x: (up.x + left.x) / 2 }]);
+      await touch(session, "touchMove", [left]);
+      assert.deepEqual(await held(), ["pad-left"]);
+      await waitForFrame(page, (await report(page)).frame + 20);
+      const turn = viewChange(before, await canvasPixels(page));
+      assert.ok(turn > 0.25, `turning changed only ${(turn * 100).toFixed(1)}% of the view`);
+      await touch(session, "touchEnd", []);
+      assert.deepEqual(await held(), []);
+
+      // A drag, then a tap, on the black beside the pad (under the bar upright, above the
+      // arrows sideways) neither scrolls the page nor pauses the game.
+      const layout = await layoutOf(page);
+      const spot = name === "phone-portrait"
+        ? { x: layout.viewport.width / 2, y: layout.bar.y + layout.bar.height + 100 }
+        : { x: layout.keys["pad-1"].x + 10, y: layout.keys["pad-1"].y - 20 };
+      await touch(session, "touchStart", [{ ...spot, id: 3 }]);
+      for (let step = 1; step <= 10; ++step)
+        await touch(session, "touchMove", [{ x: spot.x, y: spot.y - step * 8, id: 3 }]);
+      await touch(session, "touchEnd", []);
+      await page.touchscreen.tap(spot.x, spot.y);
+      const { frame } = await report(page);
+      await waitForFrame(page, frame + 10);
+      assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]), [0, 0, 0]);
+      assert.ok(await page.locator("#overlay").isHidden(), "the game was paused");
+      assert.equal(await page.evaluate(() => visualViewport.scale), 1);
+      checkRequests(page);
+      await context.close();
+    });
+  }
+});
+
+test("leaving the page asks first while a game runs, not at the title or after", async (t) => {
+  const cases = {
+    "at the title": { start: false, end: false, asks: false },
+    "during a game": { start: true, end: false, asks: true },
+    "after the end": { start: true, end: true, asks: false },
+  };
+  const context = await browser.newContext();
+  for (const [name, { start, end, asks }] of Object.entries(cases)) {
+    await t.test(name, async () => {
+      const page = await openPage(context, `${origin}/`);
+      await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
+      // A click on the page, not the picture: the browser asks only on a page that was used.
+      await page.click("#bar", { position: { x: 600, y: 10 } });
+      if (start) {
+        await page.keyboard.press("Enter");
+        await waitForFrame(page, 5);
+      }
+      if (end) {
+        // The game reads its keys once a frame: Esc stays down until the game has seen it.
+        await page.keyboard.down("Escape");
+        await waitForEnd(page);
+        await page.keyboard.up("Escape");
+      }
+      const dialogs = [];
+      page.on("dialog", (dialog) => {
+        dialogs.push(dialog.type());
+        dialog.accept();
+      });
+      const closed = new Promise((done) => page.once("close", done));
+      await page.close({ runBeforeUnload: true });
+      await closed;
+      assert.deepEqual(dialogs, asks ? ["beforeunload"] : []);
+    });
+  }
+  await context.close();
+});
+
+test("in fullscreen the page locks the keyboard; a phone asks for landscape", async (t) => {
+  for (const name of ["desktop", "phone-landscape"]) {
+    await t.test(name, async () => {
+      const context = await contextFor(SCREENS[name].device);
+      // What the page asks of the browser, with or without a Keyboard Lock of its own.
+      await context.addInitScript(() => {
+        window.asked = [];
+        const keyboard = { lock: async () => window.asked.push("lock"), unlock: () => window.asked.push("unlock") };
+        Object.defineProperty(navigator, "keyboard", { value: keyboard });
+        screen.orientation.lock = async (to) => window.asked.push(to);
+        screen.orientation.unlock = () => window.asked.push("free");
+      });
+      const page = await openPage(context, `${origin}/`);
+      await startByPicture(page, SCREENS[name].device.hasTouch === true);
+      assert.deepEqual(await page.evaluate(() => window.asked), []);
+      const turned = name === "desktop" ? [] : ["landscape"];
+      await page.evaluate(() => document.getElementById("fullscreen").click());
+      await page.waitForFunction(() => document.fullscreenElement !== null, null, WAIT);
+      await page.waitForFunction((count) => window.asked.length >= count, 1 + turned.length, WAIT);
+      assert.deepEqual(await page.evaluate(() => window.asked), ["lock", ...turned]);
+      const full = await layoutOf(page);
+      assert.ok(Math.abs(full.picture.height - full.viewport.height) <= 1 || Math.abs(full.picture.width - full.viewport.width) <= 1);
+      await page.evaluate(() => document.exitFullscreen());
+      await page.waitForFunction(() => document.fullscreenElement === null, null, WAIT);
+      await page.waitForFunction((count) => window.asked.length >= count, 3 + turned.length, WAIT);
+      assert.deepEqual(await page.evaluate(() => window.asked), ["lock", ...turned, "unlock", "free"]);
+      await context.close();
+    });
+  }
 });

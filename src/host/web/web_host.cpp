@@ -94,6 +94,16 @@ EM_JS(void, web_play_tone, (int frequency, double seconds), {
     wave.stop(start + seconds);
 });
 
+// Whether the point (in the page's CSS pixels) lies on the pad's button `selector`.
+EM_JS(bool, web_point_on, (const char* selector, double x, double y), {
+    const element = document.elementFromPoint(x, y);
+    return !!element && element.closest(".pad-key") === document.querySelector(UTF8ToString(selector));
+});
+
+EM_JS(void, web_show_held, (const char* selector, bool held), {
+    document.querySelector(UTF8ToString(selector)).classList.toggle("held", held);
+});
+
 EM_ASYNC_JS(void, web_next_animation_frame, (), { await new Promise(requestAnimationFrame); });
 // clang-format on
 
@@ -111,6 +121,7 @@ constexpr uint8_t RELEASE = 0x80;
 constexpr uint16_t ENTER = 0x1C;
 
 const char* const SCREEN = "#screen";
+const char* const PAD = "#pad";
 
 // The touch pad: a button for each of the game's keys, by its id in the page.
 struct PadButton {
@@ -138,6 +149,14 @@ uint16_t codeOfHeldIndex(std::size_t index)
     return static_cast<uint16_t>(index >= 128 ? (WEB_EXTENDED_KEY | (index - 128)) : index);
 }
 
+// A button of the pad lit while held, dark again when let go.
+void showPadHeld(uint16_t code, bool held)
+{
+    for (const PadButton& button : PAD_BUTTONS)
+        if (button.code == code)
+            web_show_held(button.selector, held);
+}
+
 WebHost& hostOf(void* userData) { return *static_cast<WebHost*>(userData); }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host)
@@ -151,32 +170,52 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void* host)
     return hostOf(host).keyEvent(event->code, false);
 }
 
-// Each touch that began or ended on a button of the pad. The browser's own handling of the touch
-// (scrolling, zooming, a click, moving the focus) is suppressed, so the canvas takes the focus
-// here: without it the game would pause.
-EM_BOOL onPadTouch(int eventType, const EmscriptenTouchEvent* event, void* binding)
+// The pad's button under a point, or -1 for none.
+int padButtonAt(double x, double y)
+{
+    for (std::size_t i = 0; i < PAD_BUTTONS.size(); ++i)
+        if (web_point_on(PAD_BUTTONS[i].selector, x, y))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Each touch that began, moved or ended on the pad, with the button now under it: a finger that
+// slides from one button to another lets go of the first and presses the second. The browser's
+// own handling of the touch (scrolling, zooming, a click, moving the focus) is suppressed, so the
+// canvas takes the focus here: without it the game would pause.
+EM_BOOL onPadTouch(int eventType, const EmscriptenTouchEvent* event, void* host)
 {
     web_start_audio();
     if (eventType == EMSCRIPTEN_EVENT_TOUCHSTART)
         web_focus_screen();
-    const auto& pad = *static_cast<const WebHost::PadBinding*>(binding);
-    for (int i = 0; i < event->numTouches; ++i)
-        if (event->touches[i].isChanged)
-            pad.host->padTouch(pad.code, eventType == EMSCRIPTEN_EVENT_TOUCHSTART);
+    const bool lifted = eventType == EMSCRIPTEN_EVENT_TOUCHEND || eventType == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& point = event->touches[i];
+        if (!point.isChanged)
+            continue;
+        const int button =
+            lifted ? -1 : padButtonAt(static_cast<double>(point.clientX), static_cast<double>(point.clientY));
+        hostOf(host).padTouch(
+            point.identifier, button < 0 ? uint16_t{0} : PAD_BUTTONS[static_cast<std::size_t>(button)].code);
+    }
     return EM_TRUE;
 }
 
+// A press on the picture: at the title, the key the title asks for. A touch's own mouse events
+// are suppressed, so that a tap counts once; the touch gives the canvas the focus itself.
 EM_BOOL onScreenTouch(int, const EmscriptenTouchEvent*, void* host)
 {
     web_start_audio();
-    hostOf(host).screenTouched();
-    return EM_FALSE;  // the browser still focuses the canvas
+    hostOf(host).screenPressed();
+    return EM_TRUE;
 }
 
-EM_BOOL onMouseDown(int, const EmscriptenMouseEvent*, void*)
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void* host)
 {
     web_start_audio();
-    return EM_FALSE;
+    if (event->button == 0)
+        hostOf(host).screenPressed();
+    return EM_FALSE;  // the browser still focuses the canvas
 }
 
 EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void* host)
@@ -211,13 +250,10 @@ WebHost::WebHost(Host* script) : script_(script)
         return;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyUp);
-    for (std::size_t i = 0; i < padBindings_.size(); ++i) {
-        padBindings_[i] = {this, PAD_BUTTONS[i].code};
-        const char* selector = PAD_BUTTONS[i].selector;
-        emscripten_set_touchstart_callback(selector, &padBindings_[i], EM_FALSE, onPadTouch);
-        emscripten_set_touchend_callback(selector, &padBindings_[i], EM_FALSE, onPadTouch);
-        emscripten_set_touchcancel_callback(selector, &padBindings_[i], EM_FALSE, onPadTouch);
-    }
+    emscripten_set_touchstart_callback(PAD, this, EM_FALSE, onPadTouch);
+    emscripten_set_touchmove_callback(PAD, this, EM_FALSE, onPadTouch);
+    emscripten_set_touchend_callback(PAD, this, EM_FALSE, onPadTouch);
+    emscripten_set_touchcancel_callback(PAD, this, EM_FALSE, onPadTouch);
 }
 
 WebHost::~WebHost() { emscripten_html5_remove_all_event_listeners(); }
@@ -311,16 +347,35 @@ bool WebHost::keyEvent(std::string_view code, bool pressed)
     return !browserKeeps;
 }
 
-void WebHost::padTouch(uint16_t code, bool pressed)
+void WebHost::padTouch(int touch, uint16_t code)
 {
-    int& touches = padTouches_[heldIndex(code)];
-    if (pressed && ++touches == 1)
+    auto finger = std::find_if(
+        fingers_.begin(), fingers_.end(), [touch](const Finger& f) { return f.code != 0 && f.touch == touch; });
+    if (finger == fingers_.end()) {
+        if (code == 0)
+            return;
+        // More fingers than the table holds: the extra ones press nothing.
+        finger = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.code == 0; });
+        if (finger == fingers_.end())
+            return;
+    }
+    if (finger->code == code)
+        return;
+    if (finger->code != 0) {
+        int& touches = padTouches_[heldIndex(finger->code)];
+        if (touches > 0 && --touches == 0) {
+            queueKey(finger->code, false);
+            showPadHeld(finger->code, false);
+        }
+    }
+    if (code != 0 && ++padTouches_[heldIndex(code)] == 1) {
         queueKey(code, true);
-    else if (!pressed && touches > 0 && --touches == 0)
-        queueKey(code, false);
+        showPadHeld(code, true);
+    }
+    *finger = {touch, code};
 }
 
-void WebHost::screenTouched()
+void WebHost::screenPressed()
 {
     web_focus_screen();
     if (script_ || !textShown_)
@@ -356,9 +411,12 @@ void WebHost::releaseHeldKeys()
     for (std::size_t index = 0; index < keyHeld_.size(); ++index) {
         if (keyHeld_[index] || padTouches_[index] > 0)
             queueKey(codeOfHeldIndex(index), false);
+        if (padTouches_[index] > 0)
+            showPadHeld(codeOfHeldIndex(index), false);
         keyHeld_[index] = false;
         padTouches_[index] = 0;
     }
+    fingers_.fill({});
 }
 
 void WebHost::waitForAnimationFrame()

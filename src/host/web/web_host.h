@@ -27,11 +27,6 @@ class WebHost : public Host {
 public:
     // The touch pad's buttons: the arrows, fire, strafe, the two weapons, cheat and Esc.
     static constexpr std::size_t PAD_BUTTON_COUNT = 10;
-    // What a button's touch callback knows: the host, and the key of the button.
-    struct PadBinding {
-        WebHost* host = nullptr;
-        uint16_t code = 0;
-    };
 
     // Takes the page's events from now on; with `script`, in the deterministic mode, the clock and
     // the keys of that host, which outlives this one.
@@ -61,10 +56,11 @@ public:
     // The page's events, from the callbacks registered in the constructor.
     // A key went down or up; returns whether the browser's own action for it is to be suppressed.
     bool keyEvent(std::string_view code, bool pressed);
-    // A touch began (pressed) or ended on the pad's button for set-1 code `code`.
-    void padTouch(uint16_t code, bool pressed);
-    // The screen itself was touched: at the title that is the key the title asks for.
-    void screenTouched();
+    // Touch `touch` (the browser's identifier) now lies on the pad's button for set-1 code `code`,
+    // or on none (0): lifted, or slid off.
+    void padTouch(int touch, uint16_t code);
+    // The screen itself was clicked or touched: at the title that is the key the title asks for.
+    void screenPressed();
     void focusChanged(bool focused);
 
 private:
@@ -93,7 +89,12 @@ private:
     // touches on the pad.
     std::array<bool, 256> keyHeld_{};
     std::array<int, 256> padTouches_{};
-    std::array<PadBinding, PAD_BUTTON_COUNT> padBindings_{};
+    // The button each finger on the pad holds (code 0: a free place), a place for each button.
+    struct Finger {
+        int touch = 0;
+        uint16_t code = 0;
+    };
+    std::array<Finger, PAD_BUTTON_COUNT> fingers_{};
 };
 
 }  // namespace bf
