@@ -604,6 +604,13 @@ private:
     std::array<uint16_t, WORD_COLUMNS> keptWord_;
 };
 
+// The map cells along an axis of row j, (eye + step / j) >> 8, for the eyes `eyes` and the steps
+// `steps` (as singles): along x, then along y, or four columns' along one axis.
+IntLanes cellsAt(IntLanes eyes, FloatLanes steps, int j)
+{
+    return (eyes + divideExactly(steps, lanesOf<FloatLanes>(static_cast<float>(j)))) >> 8;
+}
+
 // Row j of the group from word column c, each column that `drawn` marks from its own cell.
 void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)
 {
@@ -612,7 +619,6 @@ void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)
     const int16_t* floorColours = mapCells(state_.FloorMap);
     const int16_t* ceilingColours = mapCells(state_.CeilingMap);
     const int16_t* pairWords = state_.ColourPairWord.data();
-    const auto divisors = lanesOf<FloatLanes>(static_cast<float>(j));
     const auto eyesX = lanesOf<IntLanes>(eye_.fixedX);
     const auto eyesY = lanesOf<IntLanes>(eye_.fixedY);
     alignas(16) std::array<int16_t, GROUP_COLUMNS> marks;
@@ -621,9 +627,7 @@ void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)
         const auto stepsX = convertLanes<FloatLanes>(loadLanes<ShortQuad>(&stepX_[c + k]));
         const auto stepsY = convertLanes<FloatLanes>(loadLanes<ShortQuad>(&stepY_[c + k]));
         alignas(16) std::array<int32_t, 4> cells;
-        storeLanes(cells.data(),
-            ((eyesX + divideExactly(stepsX, divisors)) >> 8) * GameState::MAP_ROWS +
-                ((eyesY + divideExactly(stepsY, divisors)) >> 8));
+        storeLanes(cells.data(), cellsAt(eyesX, stepsX, j) * GameState::MAP_ROWS + cellsAt(eyesY, stepsY, j));
         for (std::size_t lane = 0; lane < 4; ++lane) {
             if (marks[k + lane] == 0)
                 continue;
@@ -666,12 +670,6 @@ void FloorRows::paintCells(std::size_t c, int j, IntLanes cells, const Mask& dra
         storeLanes(floorLanes, blend(loadLanes<WordLanes>(floorLanes), blend(floor, farFloor, far), drawn[r]));
         storeLanes(ceilingLanes, blend(loadLanes<WordLanes>(ceilingLanes), blend(ceiling, farCeiling, far), drawn[r]));
     }
-}
-
-// The map cells of row j along x, then along y, of the steps `steps` (as singles) from the eye.
-IntLanes cellsAt(IntLanes eyes, FloatLanes steps, int j)
-{
-    return (eyes + divideExactly(steps, lanesOf<FloatLanes>(static_cast<float>(j)))) >> 8;
 }
 
 // Whether cells along x, then along y, lie in the map.
@@ -901,15 +899,14 @@ private:
         }
     }
 
-    static constexpr std::size_t WORD_COLUMNS = WORDS_PER_ROW;
     GameState& state_;
     // Only the entries add has written are read.
     std::array<uint16_t, WORD_COLUMNS> words_;
     std::array<int16_t, WORD_COLUMNS> first_;
     std::array<int16_t, WORD_COLUMNS> last_;
     // Runs of neighbouring columns, [start, end): at most every other column starts one.
-    std::array<int, WORD_COLUMNS / 2> runStart_;
-    std::array<int, WORD_COLUMNS / 2> runEnd_;
+    std::array<int, std::size_t{WORD_COLUMNS} / 2> runStart_;
+    std::array<int, std::size_t{WORD_COLUMNS} / 2> runEnd_;
     int runs_ = 0;
 };
 
