@@ -612,3 +612,64 @@ test("in fullscreen the page locks the keyboard; a phone asks for landscape", as
     });
   }
 });
+
+// What each scaling shows: integer, whole blocks of screen pixels as near 1 x 1.2 as they come;
+// sharp, the largest 4:3 drawn from the picture enlarged by whole multiples; nearest, the largest
+// 4:3 straight from the picture.
+test("the scalings: sharp, integer and nearest, as the desktop's", async (t) => {
+  const blocks = (across) => [across, Math.round(1.2 * across)];
+  const cases = [
+    { screen: "desktop", scaling: "integer", ratio: 1, blocks: blocks(2) },
+    { screen: "phone-landscape", scaling: "integer", ratio: 2.75, blocks: blocks(3) },
+    { screen: "desktop", scaling: "sharp", ratio: 1, enlarged: [3, 3] },
+    { screen: "phone-landscape", scaling: "sharp", ratio: 2.75, enlarged: [3, 4] },
+    { screen: "desktop", scaling: "nearest", ratio: 1 },
+  ];
+  for (const { screen, scaling, ratio, blocks: block, enlarged } of cases) {
+    await t.test(`${screen}, ${scaling}`, async () => {
+      const { device, fits } = SCREENS[screen];
+      const context = await contextFor(device);
+      const page = await openPage(context, `${origin}/`);
+      await startByPicture(page, device.hasTouch === true);
+      await page.selectOption("#scaling", scaling);
+      await waitForFrame(page, (await report(page)).frame + 2);
+      const layout = await layoutOf(page);
+      const { picture } = layout;
+      const shown = await page.evaluate(() => {
+        const view = document.getElementById("view");
+        return { ratio: devicePixelRatio, viewShown: !view.hidden, view: [view.width, view.height] };
+      });
+      assert.equal(shown.ratio, ratio);
+      assert.equal(shown.viewShown, scaling === "sharp");
+      if (block) {
+        // Every pixel exactly one block, from a whole screen pixel on.
+        assert.deepEqual([picture.width * ratio, picture.height * ratio].map(Math.round), [320 * block[0], 200 * block[1]]);
+        assert.ok(Math.abs(picture.x * ratio - Math.round(picture.x * ratio)) < 0.01, `picture at x ${picture.x}`);
+        assert.ok(Math.abs(picture.y * ratio - Math.round(picture.y * ratio)) < 0.01, `picture at y ${picture.y}`);
+        assert.ok(picture.width <= fits(layout) + 0.5);
+        return context.close();
+      }
+      assert.ok(Math.abs(picture.width - fits(layout)) <= 1, `picture ${picture.width} wide, ${fits(layout)} fits`);
+      if (enlarged) {
+        assert.deepEqual(shown.view, [320 * enlarged[0], 200 * enlarged[1]]);
+        // The enlarged picture is the one the game drew last, each pixel a hard-edged block.
+        const same = await page.evaluate(([across, down]) => {
+          const screen = document.getElementById("screen");
+          const from = screen.getContext("2d").getImageData(0, 0, 320, 200).data;
+          const to = document.getElementById("view").getContext("2d").getImageData(0, 0, 320 * across, 200 * down).data;
+          let differ = 0;
+          for (let y = 0; y < 200 * down; ++y)
+            for (let x = 0; x < 320 * across; ++x) {
+              const a = ((y * 320 * across) + x) * 4;
+              const b = ((Math.floor(y / down) * 320) + Math.floor(x / across)) * 4;
+              if (to[a] !== from[b] || to[a + 1] !== from[b + 1] || to[a + 2] !== from[b + 2])
+                ++differ;
+            }
+          return differ;
+        }, enlarged);
+        assert.equal(same, 0);
+      }
+      await context.close();
+    });
+  }
+});

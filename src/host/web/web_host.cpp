@@ -27,7 +27,8 @@ EM_JS(double, web_local_seconds, (), {
     return day.getHours() * 3600 + day.getMinutes() * 60 + day.getSeconds() + (now % 1000) / 1000;
 });
 
-// Draws width x height RGBA pixels onto the canvas, which takes that size.
+// Draws width x height RGBA pixels onto the canvas, which takes that size; the page's script may
+// set Module.brimfrostShown() to enlarge each new picture for the screen.
 EM_JS(void, web_show_pixels, (const void* pixels, int width, int height), {
     const canvas = document.getElementById("screen");
     if (canvas.width != width || canvas.height != height) {
@@ -36,6 +37,8 @@ EM_JS(void, web_show_pixels, (const void* pixels, int width, int height), {
     }
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (Module.brimfrostShown)
+        Module.brimfrostShown();
 });
 
 // The text screen's characters for those who cannot see the canvas (and for tests).

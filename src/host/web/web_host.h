@@ -10,7 +10,7 @@
 //
 // The page it runs in has a canvas with the id "screen", and the touch pad's buttons with the ids
 // of PAD_BUTTONS in web_host.cpp; the page's script may set Module.brimfrostPaused(bool) to show
-// that the game waits for focus.
+// that the game waits for focus, and Module.brimfrostShown() to hear of each picture drawn.
 #pragma once
 
 #include "machine/host.h"
