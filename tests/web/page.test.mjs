@@ -440,6 +440,20 @@ const within = (inner, outer) =>
   inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
   inner.x + inner.width <= outer.x + outer.width + 0.5 && inner.y + inner.height <= outer.y + outer.height + 0.5;
 
+// Every key of the pad on the screen, of a fingertip's size, over neither the picture, the
+// buttons nor another key.
+function assertPadApart(layout, buttonsShown = true) {
+  const keys = Object.entries(layout.keys);
+  for (const [id, key] of keys) {
+    assert.ok(within(key, { x: 0, y: 0, ...layout.viewport }), `${id} is on the screen`);
+    assert.ok(!overlap(key, layout.picture), `${id} covers the picture`);
+    assert.ok(!buttonsShown || !overlap(key, layout.bar), `${id} covers the buttons`);
+    for (const [otherId, other] of keys)
+      assert.ok(id === otherId || !overlap(key, other), `${id} and ${otherId} overlap`);
+    assert.ok(key.width >= 40 && key.height >= 40, `${id} is ${key.width} x ${key.height}`);
+  }
+}
+
 // Phones both ways as Chromium emulates them, and a desktop: what the largest 4:3 picture is
 // held to, and where the pad must stand.
 const SCREENS = {
@@ -483,15 +497,7 @@ test("every screen shape: the largest 4:3 picture, the pad beside or below it", 
       assert.equal(layout.padShown, pad !== null, "the pad is shown on a touch screen only");
       if (pad !== null) {
         assert.equal(await page.evaluate(() => document.documentElement.dataset.pad), pad);
-        const keys = Object.entries(layout.keys);
-        for (const [id, key] of keys) {
-          assert.ok(within(key, { x: 0, y: 0, ...layout.viewport }), `${id} is on the screen`);
-          assert.ok(!overlap(key, picture), `${id} covers the picture`);
-          assert.ok(!overlap(key, layout.bar), `${id} covers the buttons`);
-          for (const [otherId, other] of keys)
-            assert.ok(id === otherId || !overlap(key, other), `${id} and ${otherId} overlap`);
-          assert.ok(key.width >= 40 && key.height >= 40, `${id} is ${key.width} x ${key.height}`);
-        }
+        assertPadApart(layout);
       }
       checkRequests(page);
       await context.close();
@@ -583,31 +589,43 @@ test("leaving the page asks first while a game runs, not at the title or after",
 });
 
 test("in fullscreen the page locks the keyboard; a phone asks for landscape", async (t) => {
-  for (const name of ["desktop", "phone-landscape"]) {
+  const cases = {
+    "desktop": { screen: "desktop", offered: true, turned: [] },
+    "desktop, no Keyboard Lock": { screen: "desktop", offered: false, turned: [] },
+    "phone-landscape": { screen: "phone-landscape", offered: true, turned: ["landscape"] },
+  };
+  for (const [name, { screen, offered, turned }] of Object.entries(cases)) {
     await t.test(name, async () => {
-      const context = await contextFor(SCREENS[name].device);
-      // What the page asks of the browser, with or without a Keyboard Lock of its own.
-      await context.addInitScript(() => {
+      const { device } = SCREENS[screen];
+      const context = await contextFor(device);
+      // What the page asks of the browser, with or without a Keyboard Lock to ask.
+      await context.addInitScript((offered) => {
         window.asked = [];
         const keyboard = { lock: async () => window.asked.push("lock"), unlock: () => window.asked.push("unlock") };
-        Object.defineProperty(navigator, "keyboard", { value: keyboard });
+        Object.defineProperty(navigator, "keyboard", { value: offered ? keyboard : undefined });
         screen.orientation.lock = async (to) => window.asked.push(to);
         screen.orientation.unlock = () => window.asked.push("free");
-      });
+      }, offered);
       const page = await openPage(context, `${origin}/`);
-      await startByPicture(page, SCREENS[name].device.hasTouch === true);
+      await startByPicture(page, device.hasTouch === true);
       assert.deepEqual(await page.evaluate(() => window.asked), []);
-      const turned = name === "desktop" ? [] : ["landscape"];
+      const locked = offered ? ["lock"] : [];
       await page.evaluate(() => document.getElementById("fullscreen").click());
       await page.waitForFunction(() => document.fullscreenElement !== null, null, WAIT);
-      await page.waitForFunction((count) => window.asked.length >= count, 1 + turned.length, WAIT);
-      assert.deepEqual(await page.evaluate(() => window.asked), ["lock", ...turned]);
+      await page.waitForFunction((count) => window.asked.length >= count, locked.length + turned.length, WAIT);
+      await animationFrames(page, 2);
+      assert.deepEqual(await page.evaluate(() => window.asked), [...locked, ...turned]);
       const full = await layoutOf(page);
-      assert.ok(Math.abs(full.picture.height - full.viewport.height) <= 1 || Math.abs(full.picture.width - full.viewport.width) <= 1);
+      const fits = Math.min(full.viewport.width, (full.viewport.height * 4) / 3);
+      assert.ok(Math.abs(full.picture.width - fits) <= 1, `picture ${full.picture.width} wide, ${fits} fits`);
+      if (device.hasTouch)
+        assertPadApart(full, false);
       await page.evaluate(() => document.exitFullscreen());
       await page.waitForFunction(() => document.fullscreenElement === null, null, WAIT);
-      await page.waitForFunction((count) => window.asked.length >= count, 3 + turned.length, WAIT);
-      assert.deepEqual(await page.evaluate(() => window.asked), ["lock", ...turned, "unlock", "free"]);
+      const freed = [...locked, ...turned, ...(offered ? ["unlock"] : []), "free"];
+      await page.waitForFunction((count) => window.asked.length >= count, freed.length, WAIT);
+      assert.deepEqual(await page.evaluate(() => window.asked), freed);
+      checkRequests(page);
       await context.close();
     });
   }
