@@ -459,6 +459,14 @@ function assertPadApart(layout, buttonsShown = true) {
 const SCREENS = {
   "phone-portrait": { device: devices["Pixel 5"], fits: ({ viewport }) => viewport.width, pad: "below" },
   "phone-landscape": { device: devices["Pixel 5 landscape"], fits: ({ viewport }) => (viewport.height * 4) / 3, pad: "beside" },
+  // The narrowest margins that still take the pad beside the picture, and the halves one above
+  // the other below it on a screen too narrow for them side by side.
+  "iphone-landscape": { device: devices["iPhone 12 landscape"], fits: ({ viewport }) => (viewport.height * 4) / 3, pad: "beside" },
+  "phone-narrow": {
+    device: { viewport: { width: 280, height: 653 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    fits: ({ viewport }) => viewport.width,
+    pad: "below",
+  },
   "desktop": {
     device: { viewport: { width: 1280, height: 800 } },
     fits: ({ viewport, bar }) => Math.min(viewport.width, ((viewport.height - bar.height) * 4) / 3),
