@@ -22,6 +22,9 @@ int16_t characterCode(std::string_view text, int position)
 
 void loadWorldMap(GameState& state)
 {
+    // The view's proof of a walled map is of the map it replaces; building the world proves the
+    // new one again.
+    state.viewProof.mapWalled = false;
     for (int y = 0; y < GameState::MAP_ROWS; ++y) {
         // A row that cannot be read stays empty, so its cells keep their 0.
         const std::string_view row = guardedValue(state, std::string_view{}, [&] { return readLevelText(state); });

@@ -46,6 +46,8 @@ TEST(MapFaults, ARowShortOfTextOrPastTheEndOpensTheBorderAndPlayGoesOnInsideTheM
         s.WorldMap.fill(0);
         s.levelReadPosition = c.firstItem;
         loadWorldMap(s);
+        // Loading a map drops the proof of the last one, so the view takes its checked walk.
+        EXPECT_FALSE(s.viewProof.mapWalled);
         for (int x = 0; x < GameState::MAP_COLUMNS; ++x) {
             EXPECT_EQ(s.WorldMap(x, c.openRow), 0) << "column " << x;
             for (int y = 0; y < GameState::MAP_ROWS; ++y) {
