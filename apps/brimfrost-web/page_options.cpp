@@ -43,6 +43,12 @@ std::optional<PageOptions> parsePageOptions(const PageQuery& query, std::string&
         }
         options.input = std::move(*script);
     }
+    // A recording holds its own clock and keys; nothing may stand in for them.
+    if (query.replay && (query.clock || query.dt || query.title || query.input)) {
+        error = "replay takes no clock, dt, title or input: the recording holds its own";
+        return std::nullopt;
+    }
+    options.replay = query.replay.has_value();
     if (query.frames && (!parseWholeNumber(*query.frames, options.frames) || options.frames < 1)) {
         error = "frames needs a whole number from 1 to 2147483647, not '" + quotedInput(*query.frames) + "'";
         return std::nullopt;

@@ -17,6 +17,7 @@ struct PageQuery {
     std::optional<std::string> title;   // ?title=enter|space: the title key, as --title-key
     std::optional<std::string> input;   // ?input=: the key script, as --input, lines split by ';'
     std::optional<std::string> frames;  // ?frames=N: stop after frame N, the picture standing
+    std::optional<std::string> replay;  // ?replay=URL: a recording on the page's server, played back
 };
 
 struct PageOptions {
@@ -28,6 +29,8 @@ struct PageOptions {
     std::vector<uint8_t> titleKey{HeadlessHost::ENTER_KEY.begin(), HeadlessHost::ENTER_KEY.end()};
     KeyScript input;
     int frames = 0;  // 0: no limit
+    // A recording to play back, which the page fetches (from its own server alone) and hands over.
+    bool replay = false;
 };
 
 // The options of the query; nothing, with one line in error, for a malformed value.

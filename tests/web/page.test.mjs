@@ -11,7 +11,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { get as httpGet } from "node:http";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -77,7 +77,7 @@ function checkRequests(page) {
   for (const url of page.requests) {
     const { origin: from, protocol, pathname } = new URL(url);
     assert.ok(from === origin || protocol === "file:", `asked another host: ${url}`);
-    assert.match(pathname, /\/(brimfrost\.(html|wasm|js))?$/, `asked for ${url}`);
+    assert.match(pathname, /\/(brimfrost(\.(html|wasm|js|webmanifest)|-sw\.js|-(192|512)\.png))?$/, `asked for ${url}`);
   }
   assert.deepEqual(page.problems, []);
 }
@@ -698,4 +698,143 @@ test("the scalings: sharp, integer and nearest, as the desktop's", async (t) => 
       await context.close();
     });
   }
+});
+
+// Drops a file of these bytes on the page, as a player drags one from a file manager.
+async function dropFile(page, bytes, name = "game.rec") {
+  const transfer = await page.evaluateHandle(
+    ({ base64, name }) => {
+      const data = new DataTransfer();
+      data.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+      return data;
+    },
+    { base64: Buffer.from(bytes).toString("base64"), name },
+  );
+  await page.dispatchEvent("#stage", "drop", { dataTransfer: transfer });
+}
+
+const summaryOf = (seen) => ({ frame: seen.frame, outcome: seen.outcome, message: seen.message, kills: seen.kills, health: seen.health });
+
+test("a game recorded in the page replays in brimfrost-run and in the page", async () => {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 950 } });
+  const page = await openPage(context, `${origin}/`);
+  await page.waitForFunction(() => document.getElementById("screen-text").textContent.includes("press any key"), null, WAIT);
+  await page.keyboard.press("Enter");
+  await waitForFrame(page, 5);
+  await page.keyboard.down("ArrowUp");
+  await waitForFrame(page, (await report(page)).frame + 30);
+  await page.keyboard.down("ArrowLeft");
+  await page.keyboard.down("Control");
+  await waitForFrame(page, (await report(page)).frame + 30);
+  await page.keyboard.up("ArrowLeft");
+  await page.keyboard.up("ArrowUp");
+  await page.keyboard.up("Control");
+  await page.keyboard.down("Escape");
+  await waitForEnd(page);
+  await page.keyboard.up("Escape");
+  const played = await report(page);
+  assert.equal(played.replay, null);
+  const [download] = await Promise.all([page.waitForEvent("download", WAIT), page.click("#save-recording")]);
+  assert.match(download.suggestedFilename(), /^brimfrost-\d{8}-\d{6}\.rec$/);
+  const recording = join(scratch, "page-game.rec");
+  writeFileSync(recording, readFileSync(await download.path()));
+
+  // brimfrost-run replays it exactly (it stops with an error line on any difference) to the
+  // page's end: the same summary and the same last picture.
+  const shot = join(scratch, "page-game-replayed.png");
+  const summary = JSON.parse(execFileSync(runner, ["--replay", recording, "--shot", `end:${shot}`, "--summary"], { encoding: "utf8" }));
+  assert.deepEqual(
+    { frame: summary.frames, outcome: summary.outcome, message: summary.message, kills: summary.kills, health: summary.health },
+    summaryOf(played),
+  );
+  assert.deepEqual(await differencesFromPng(page, shot), { count: 0, first: null });
+
+  // Dropped on the page, at each speed, it plays back to the same end; paused, it stands still.
+  for (const speed of ["1", "8"]) {
+    await page.evaluate((speed) => {
+      const select = document.getElementById("replay-speed");
+      select.value = speed;
+      select.dispatchEvent(new Event("change"));
+    }, speed);
+    await dropFile(page, readFileSync(recording));
+    await page.waitForFunction(() => window.brimfrost.replay !== null && window.brimfrost.frame >= 20, null, WAIT);
+    if (speed === "1") {
+      await page.click("#replay-pause");
+      await animationFrames(page, 3);
+      const held = (await report(page)).frame;
+      await animationFrames(page, 20);
+      assert.equal((await report(page)).frame, held, "a paused replay stands still");
+      await page.keyboard.press("KeyP");
+    }
+    await waitForEnd(page);
+    const replayed = await report(page);
+    assert.equal(replayed.replay, "exact", `at ${speed}x`);
+    assert.deepEqual(summaryOf(replayed), summaryOf(played), `at ${speed}x`);
+    assert.deepEqual(await differencesFromPng(page, shot), { count: 0, first: null }, `at ${speed}x`);
+  }
+
+  // A damaged recording is refused with the reader's line; a good one plays after it.
+  const damaged = readFileSync(recording);
+  damaged[damaged.length - 3] ^= 0xff;
+  await dropFile(page, damaged);
+  await page.waitForFunction(() => window.brimfrost.problem !== null, null, WAIT);
+  assert.match((await report(page)).problem, /^the recording: /);
+  await dropFile(page, Buffer.from("not a recording"));
+  await page.waitForFunction(() => /^the recording: /.test(window.brimfrost.problem ?? ""), null, WAIT);
+  checkRequests(page);
+  await context.close();
+
+  // replay=URL plays a recording of the page's own server, and none of another.
+  const site = join(scratch, "site");
+  cpSync(pageFolder, site, { recursive: true });
+  cpSync(recording, join(site, "games", "one.rec"), { recursive: true });
+  const siteServer = await serve(site, 0);
+  const siteOrigin = `http://127.0.0.1:${siteServer.address().port}`;
+  const other = await browser.newContext();
+  try {
+    const byAddress = await other.newPage();
+    await byAddress.goto(`${siteOrigin}/?replay=games/one.rec&frames=40`);
+    await byAddress.waitForFunction(() => window.brimfrost.frame >= 40, null, WAIT);
+    await animationFrames(byAddress, 10);
+    assert.deepEqual(
+      await byAddress.evaluate(() => ({ frame: window.brimfrost.frame, replay: window.brimfrost.replay })),
+      { frame: 40, replay: "exact" },
+    );
+    for (const [address, complaint] of [
+      [`http://localhost:${siteServer.address().port}/games/one.rec`, /this page's own server/],
+      ["data:application/octet-stream;base64,iUJGUkVDDQo=", /this page's own server/],
+      ["games/none.rec", /did not load \(HTTP 404\)/],
+      ["games/one.rec&clock=1", /replay takes no clock, dt, title or input/],
+    ]) {
+      const refused = await other.newPage();
+      await refused.goto(`${siteOrigin}/?replay=${address.includes("&") ? address : encodeURIComponent(address)}`);
+      await refused.waitForFunction(() => window.brimfrost.problem !== null, null, WAIT);
+      assert.match(await refused.evaluate(() => window.brimfrost.problem), complaint);
+      assert.equal(await refused.evaluate(() => window.brimfrost.frame), 0);
+      await refused.close();
+    }
+  } finally {
+    await other.close();
+    siteServer.close();
+  }
+});
+
+test("once visited the page installs and plays offline, from its service worker", async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, `${origin}/`);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, WAIT);
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector("link[rel=manifest]").href)).json());
+  assert.equal(manifest.name, "Brimfrost");
+  for (const icon of manifest.icons) {
+    const size = Number(icon.sizes.split("x")[0]);
+    const png = Buffer.from(await page.evaluate(async (src) => Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer())), icon.src));
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], icon.src);
+  }
+  await context.setOffline(true);
+  await page.goto(`${origin}/?frames=3`);
+  await waitForFrame(page, 3);
+  assert.equal((await report(page)).problem, null);
+  checkRequests(page);
+  await context.close();
 });
