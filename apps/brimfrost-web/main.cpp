@@ -136,6 +136,7 @@ public:
             return;
         }
         ended_ = progress.ended;
+        hosts_.page->showLast(machine_.screen());
         if (hosts_.recorder)
             hosts_.recorder->endRun(ended_);
         if (hosts_.replay) {

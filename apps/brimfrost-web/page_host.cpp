@@ -31,18 +31,29 @@ void PageHost::present(const Screen& screen)
 {
     if (replayWaiting())
         throw ReplayDropped{};
-    if (unshown_ != nullptr && screen.graphicsMode) {
-        while (page_replay_paused()) {
-            emscripten_sleep(PAUSE_POLL_MILLISECONDS);
-            if (replayWaiting())
-                throw ReplayDropped{};
-        }
-        if (++sinceShown_ < page_replay_speed()) {
-            unshown_->present(screen);
-            return;
-        }
-        sinceShown_ = 0;
+    if (unshown_ == nullptr || !screen.graphicsMode) {
+        shown_.present(screen);
+        return;
     }
+    if (!page_replay_paused() && ++sinceShown_ < page_replay_speed()) {
+        unshown_->present(screen);
+        return;
+    }
+    // A paused replay shows where it stands.
+    sinceShown_ = 0;
+    shown_.present(screen);
+    while (page_replay_paused()) {
+        emscripten_sleep(PAUSE_POLL_MILLISECONDS);
+        if (replayWaiting())
+            throw ReplayDropped{};
+    }
+}
+
+void PageHost::showLast(const Screen& screen)
+{
+    if (sinceShown_ == 0)
+        return;
+    sinceShown_ = 0;
     shown_.present(screen);
 }
 

@@ -17,6 +17,9 @@ public:
     // browser's, which takes the pictures the page does not show.
     PageHost(Host& shown, Host* unshown) : shown_(shown), unshown_(unshown) { }
 
+    // The run is over: a replay shown faster shows its last picture too.
+    void showLast(const Screen& screen);
+
     // Whether the page holds a recording to play.
     static bool replayWaiting();
 
