@@ -5,8 +5,8 @@
 //   BRIMFROST_WEB_SHOTS=build/web/shots node --test tests/web/page.test.mjs
 //
 // scripts/web test sets all three. BRIMFROST_WEB_SHOTS receives what the page showed a player:
-// title.png, first-view.png and later.png, and the whole page on a phone both ways and a desktop
-// (phone-portrait.png, phone-landscape.png, desktop.png).
+// title.png, first-view.png and later.png, and the whole page on phones both ways and a desktop
+// (phone-portrait.png, phone-landscape.png, iphone-landscape.png, phone-narrow.png, desktop.png).
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
