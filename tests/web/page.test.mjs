@@ -454,17 +454,25 @@ function assertPadApart(layout, buttonsShown = true) {
   }
 }
 
+// Upright, the picture is as wide as the screen, or as tall as the space above the pad (and 8 px
+// around it) and the buttons leaves.
+function upright({ viewport, picture, bar, keys }) {
+  const padBottom = Math.max(...Object.values(keys).map((key) => key.y + key.height));
+  const pad = padBottom + 8 - (picture.y + picture.height);
+  return Math.min(viewport.width, ((viewport.height - bar.height - pad) * 4) / 3);
+}
+
 // Phones both ways as Chromium emulates them, and a desktop: what the largest 4:3 picture is
 // held to, and where the pad must stand.
 const SCREENS = {
-  "phone-portrait": { device: devices["Pixel 5"], fits: ({ viewport }) => viewport.width, pad: "below" },
+  "phone-portrait": { device: devices["Pixel 5"], fits: upright, pad: "below" },
   "phone-landscape": { device: devices["Pixel 5 landscape"], fits: ({ viewport }) => (viewport.height * 4) / 3, pad: "beside" },
   // The narrowest margins that still take the pad beside the picture, and the halves one above
   // the other below it on a screen too narrow for them side by side.
   "iphone-landscape": { device: devices["iPhone 12 landscape"], fits: ({ viewport }) => (viewport.height * 4) / 3, pad: "beside" },
   "phone-narrow": {
     device: { viewport: { width: 280, height: 653 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-    fits: ({ viewport }) => viewport.width,
+    fits: upright,
     pad: "below",
   },
   "desktop": {
