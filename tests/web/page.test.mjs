@@ -11,7 +11,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { get as httpGet } from "node:http";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -844,5 +844,31 @@ test("once visited the page installs and plays offline, from its service worker"
   await waitForFrame(page, 3);
   assert.equal((await report(page)).problem, null);
   checkRequests(page);
+  await context.close();
+});
+
+test("on a slow line the loading bar counts the program's bytes come so far", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.statusSeen = [];
+    addEventListener("DOMContentLoaded", () => {
+      const status = document.getElementById("status");
+      new MutationObserver(() => window.statusSeen.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  const session = await context.newCDPSession(page);
+  await session.send("Network.enable");
+  await session.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: 100 * 1024, uploadThroughput: -1 });
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
+  const counts = (await page.evaluate(() => window.statusSeen))
+    .map((text) => text.match(/^Loading\u2026 (\d+) of (\d+) kB$/))
+    .filter(Boolean)
+    .map(([, done, all]) => [Number(done), Number(all)]);
+  const all = Math.round(statSync(join(pageFolder, "brimfrost.wasm")).size / 1024);
+  assert.ok(counts.some(([done]) => done > 0 && done < all), `no count on the way: ${JSON.stringify(counts)}`);
+  assert.deepEqual(counts.at(-1), [all, all]);
+  assert.ok(await page.locator("#loading").isHidden(), "the bar goes once the program is in");
   await context.close();
 });
