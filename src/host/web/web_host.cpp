@@ -213,6 +213,14 @@ EM_BOOL onScreenTouch(int, const EmscriptenTouchEvent*, void* host)
     return EM_TRUE;
 }
 
+// Phones let a page sound from a touch's end, not its start; with the touch's mouse events
+// suppressed this is the tap's last chance to start the audio.
+EM_BOOL onScreenTouchEnd(int, const EmscriptenTouchEvent*, void*)
+{
+    web_start_audio();
+    return EM_TRUE;
+}
+
 EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void* host)
 {
     web_start_audio();
@@ -249,6 +257,7 @@ WebHost::WebHost(Host* script) : script_(script)
     emscripten_set_blur_callback(SCREEN, this, EM_FALSE, onBlur);
     emscripten_set_mousedown_callback(SCREEN, this, EM_FALSE, onMouseDown);
     emscripten_set_touchstart_callback(SCREEN, this, EM_FALSE, onScreenTouch);
+    emscripten_set_touchend_callback(SCREEN, this, EM_FALSE, onScreenTouchEnd);
     if (script_)
         return;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
