@@ -790,6 +790,16 @@ test("a game recorded in the page replays in brimfrost-run and in the page", asy
   await dropFile(page, Buffer.from("not a recording"));
   await page.waitForFunction(() => /^the recording: /.test(window.brimfrost.problem ?? ""), null, WAIT);
   checkRequests(page);
+
+  // Dropped in the middle of a game, it ends that game and plays instead.
+  const midway = await openPage(context, `${origin}/?frames=100000`);
+  await waitForFrame(midway, 20);
+  await dropFile(midway, readFileSync(recording));
+  await waitForEnd(midway);
+  const instead = await report(midway);
+  assert.equal(instead.replay, "exact");
+  assert.deepEqual(summaryOf(instead), summaryOf(played));
+  checkRequests(midway);
   await context.close();
 
   // replay=URL plays a recording of the page's own server, and none of another.
