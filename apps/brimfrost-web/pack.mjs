@@ -62,7 +62,8 @@ writeFileSync(
 );
 
 // The cache is named after the files it keeps, so a new build replaces the worker and its cache.
-const KEPT = ["./", "brimfrost.html", "brimfrost.wasm", "brimfrost.webmanifest", "brimfrost-192.png", "brimfrost-512.png"];
+// The page is kept once, as the folder's address, and served for brimfrost.html too.
+const KEPT = ["./", "brimfrost.wasm", "brimfrost.webmanifest", "brimfrost-192.png", "brimfrost-512.png"];
 const version = createHash("sha256").update(page).update(wasm).digest("hex").slice(0, 16);
 writeFileSync(
   join(outDir, "brimfrost-sw.js"),
@@ -91,11 +92,12 @@ self.addEventListener("fetch", (event) => {
     return;
   const scope = new URL(self.registration.scope);
   const name = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
-  if (name === null || !(name === "" || KEPT.includes(name)))
+  const page = name === "" || name === "brimfrost.html";
+  if (name === null || !(page || KEPT.includes(name)))
     return;
   event.respondWith(
     caches.open(CACHE)
-      .then((cache) => cache.match(name === "" ? "./" : name, { ignoreSearch: true }))
+      .then((cache) => cache.match(page ? "./" : name, { ignoreSearch: true }))
       .then((kept) => kept ?? fetch(event.request)),
   );
 });

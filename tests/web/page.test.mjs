@@ -850,9 +850,11 @@ test("once visited the page installs and plays offline, from its service worker"
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], icon.src);
   }
   await context.setOffline(true);
-  await page.goto(`${origin}/?frames=3`);
-  await waitForFrame(page, 3);
-  assert.equal((await report(page)).problem, null);
+  for (const address of ["/?frames=3", "/brimfrost.html#frames=3"]) {
+    await page.goto(`${origin}${address}`);
+    await waitForFrame(page, 3);
+    assert.equal((await report(page)).problem, null, address);
+  }
   checkRequests(page);
   await context.close();
 });
