@@ -41,12 +41,12 @@ EM_JS(char*, page_query_parameter, (const char* name), {
     return text;
 });
 
-// What the summary line of brimfrost-run says, as it stands; the page's window.brimfrost shows it.
-// replay: null for a game played here, else how the replay stands ("playing", "exact", or where
-// its end differs from the recording's).
+// What the summary line of brimfrost-run says, as it stands, and the game's own frames-a-second
+// counter; the page's window.brimfrost shows them. replay: null for a game played here, else how
+// the replay stands ("playing", "exact", or where its end differs from the recording's).
 EM_JS(void, page_report,
-    (int frame, const char* outcome, int kills, int health, const char* message, int tones, double scriptMilliseconds,
-        const char* replay),
+    (int frame, const char* outcome, int kills, int health, const char* message, int tones, int fps,
+        double scriptMilliseconds, const char* replay),
     {
         if (Module.brimfrostReport)
             Module.brimfrostReport({
@@ -56,6 +56,7 @@ EM_JS(void, page_report,
                 health : health,
                 message : message ? UTF8ToString(message) : null,
                 tones : tones,
+                fps : fps,
                 scriptMsPerFrame : scriptMilliseconds,
                 replay : replay ? UTF8ToString(replay) : null
             });
@@ -174,7 +175,7 @@ private:
         const char* outcome = !ended_ ? "running" : bf::gameWon(*state_) ? "won" : "lost";
         const double perFrame = framesCompleted_ > 0 ? scriptMilliseconds_ / framesCompleted_ : 0.0;
         page_report(framesCompleted_, outcome, state_->kills, state_->health, message, machine_.tonesRequested(),
-            perFrame, hosts_.replay ? replay_.c_str() : nullptr);
+            state_->framesPerSecond, perFrame, hosts_.replay ? replay_.c_str() : nullptr);
     }
 
     int frames_;

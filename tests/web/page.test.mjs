@@ -884,3 +884,283 @@ test("on a slow line the loading bar counts the program's bytes come so far", as
   assert.ok(await page.locator("#loading").isHidden(), "the bar goes once the program is in");
   await context.close();
 });
+
+// The page as a hidden tab has it: document.hidden, a visibilitychange, and no animation frames
+// until it is shown again; setPageHidden(bool) hides it and shows it.
+function hideablePage() {
+  let hidden = false;
+  const held = [];
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => (hidden ? held.push(callback) : request(callback));
+  Object.defineProperty(Document.prototype, "hidden", { get: () => hidden, configurable: true });
+  Object.defineProperty(Document.prototype, "visibilityState", {
+    get: () => (hidden ? "hidden" : "visible"),
+    configurable: true,
+  });
+  window.setPageHidden = (value) => {
+    hidden = value;
+    document.dispatchEvent(new Event("visibilitychange"));
+    if (!hidden)
+      held.splice(0).forEach(request);
+  };
+}
+
+// The game's frames-a-second counter at each of the next `count` animation frames.
+const fpsOverFrames = (page, count) =>
+  page.evaluate(
+    (count) =>
+      new Promise((done) => {
+        const seen = [];
+        const next = () => {
+          seen.push(window.brimfrost.fps);
+          if (seen.length >= count)
+            done(seen);
+          else
+            requestAnimationFrame(next);
+        };
+        requestAnimationFrame(next);
+      }),
+    count,
+  );
+
+async function startGame(page) {
+  await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
+  await page.keyboard.press("Enter");
+  await waitForFrame(page, 10);
+}
+
+test("a hidden page pauses, lets go of the keys, none of its time reaches the game", async () => {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 950 } });
+  await context.addInitScript(hideablePage);
+  const page = await openPage(context, `${origin}/`);
+  await startGame(page);
+  // Two seconds of the game's clock, so that the counter has counted whole seconds.
+  await waitForFrame(page, (await report(page)).frame + 150);
+  const before = await fpsOverFrames(page, 70);
+  const usual = before.toSorted((a, b) => a - b)[before.length >> 1];
+  assert.ok(usual >= 30, `the counter shows ${usual} frames a second before`);
+
+  // The machine gun fires for as long as Ctrl is held.
+  await page.keyboard.down("Digit2");
+  await waitForFrame(page, (await report(page)).frame + 3);
+  await page.keyboard.up("Digit2");
+  await page.keyboard.down("Control");
+  const firing = (await report(page)).tones;
+  await page.waitForFunction((tones) => window.brimfrost.tones >= tones + 3, firing, WAIT);
+  await page.evaluate(() => window.setPageHidden(true));
+  const hiddenAt = (await report(page)).frame;
+  await page.waitForTimeout(4000);
+  assert.ok((await report(page)).frame <= hiddenAt + 1, "no frames while hidden");
+  await page.evaluate(() => window.setPageHidden(false));
+
+  // The counter shows no gap, and the firing stopped at the pause though no key-up came.
+  const stopped = (await report(page)).tones;
+  const after = await fpsOverFrames(page, 150);
+  const low = Math.min(...after);
+  assert.ok(Math.abs(low - usual) <= usual * 0.05, `the counter fell from ${usual} to ${low} after the pause`);
+  assert.equal((await report(page)).tones, stopped, "Ctrl was let go at the pause");
+  await page.keyboard.up("Control");
+  checkRequests(page);
+  await context.close();
+});
+
+// A controller as the Gamepad API shows it, in the standard layout: buttons by their index held
+// down, and the sticks' axes; setPad(null) pulls it out.
+function pluggablePad() {
+  let pads = [];
+  navigator.getGamepads = () => pads;
+  window.setPad = (pad) => {
+    pads = pad === null ? [] : [{
+      id: "Test pad (STANDARD GAMEPAD)",
+      index: 0,
+      connected: true,
+      mapping: "standard",
+      timestamp: performance.now(),
+      axes: pad.axes ?? [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, (_, i) => {
+        const pressed = (pad.buttons ?? []).includes(i);
+        return { pressed, touched: pressed, value: pressed ? 1 : 0 };
+      }),
+    }];
+  };
+}
+
+// The share of pixels that differ between two canvases of the graphics mode in rows top to
+// bottom - 1.
+function rowsChange(before, after, top, bottom) {
+  let changed = 0;
+  for (let i = top * 320 * 4; i < bottom * 320 * 4; i += 4)
+    if (before.rgba[i] !== after.rgba[i] || before.rgba[i + 1] !== after.rgba[i + 1] || before.rgba[i + 2] !== after.rgba[i + 2])
+      ++changed;
+  return changed / ((bottom - top) * 320);
+}
+
+test("a controller plugged in while playing plays with the desktop's mapping", async (t) => {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 950 } });
+  await context.addInitScript(pluggablePad);
+  const page = await openPage(context, `${origin}/`);
+  await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
+  const setPad = (pad) => page.evaluate((pad) => window.setPad(pad), pad);
+  const hold = async (pad, frames) => {
+    await setPad(pad);
+    await waitForFrame(page, (await report(page)).frame + frames);
+    await setPad({});
+    await waitForFrame(page, (await report(page)).frame + 3);
+  };
+
+  // Plugged in at the title, its south button (Ctrl) starts the game, and takes the focus for it.
+  await setPad({});
+  await animationFrames(page, 5);
+  await setPad({ buttons: [0] });
+  await waitForFrame(page, 1);
+  await setPad({});
+  await waitForFrame(page, 10);
+
+  // What each of the game's keys shows: the view (walking, turning), the status line (the
+  // weapon's name), the health bar (white in cheat mode), the tones (firing).
+  const STATUS = [0, 8];
+  const HEALTH = [194, 200];
+  const cases = [
+    // First, so that the house's guards cannot end the game meanwhile.
+    ["west is the cheat (J)", { buttons: [2] }, HEALTH],
+    ["d-pad up walks", { buttons: [12] }, [VIEW_TOP, VIEW_BOTTOM]],
+    ["d-pad left turns", { buttons: [14] }, [VIEW_TOP, VIEW_BOTTOM]],
+    ["d-pad right turns", { buttons: [15] }, [VIEW_TOP, VIEW_BOTTOM]],
+    ["left stick up walks", { axes: [0, -1, 0, 0] }, [VIEW_TOP, VIEW_BOTTOM]],
+    ["left stick right turns", { axes: [0.9, 0, 0, 0] }, [VIEW_TOP, VIEW_BOTTOM]],
+    ["left shoulder and d-pad left strafe", { buttons: [4, 14] }, [VIEW_TOP, VIEW_BOTTOM]],
+    ["d-pad down walks back", { buttons: [13] }, [VIEW_TOP, VIEW_BOTTOM]],
+    ["east takes the machine gun (2)", { buttons: [1] }, STATUS],
+    ["north takes the plasma gun (1)", { buttons: [3] }, STATUS],
+  ];
+  for (const [name, pad, [top, bottom]] of cases) {
+    await t.test(name, async () => {
+      const before = await canvasPixels(page);
+      await hold(pad, 30);
+      const change = rowsChange(before, await canvasPixels(page), top, bottom);
+      assert.ok(change > 0.01, `rows ${top} to ${bottom - 1} changed by ${(change * 100).toFixed(2)}%`);
+    });
+  }
+
+  await t.test("south fires", async () => {
+    const { tones } = await report(page);
+    await hold({ buttons: [0] }, 10);
+    assert.ok((await report(page)).tones > tones);
+  });
+
+  await t.test("start pauses, and goes on", async () => {
+    await setPad({ buttons: [9] });
+    await page.locator("#overlay").waitFor({ state: "visible", ...WAIT });
+    await setPad({});
+    const paused = (await report(page)).frame;
+    await animationFrames(page, 20);
+    assert.ok((await report(page)).frame <= paused + 1, "no frames while paused");
+    await setPad({ buttons: [9] });
+    await page.locator("#overlay").waitFor({ state: "hidden", ...WAIT });
+    await setPad({});
+    await waitForFrame(page, paused + 10);
+  });
+
+  // The machine gun fires for as long as south is held.
+  await t.test("pulled out while firing, it lets go", async () => {
+    await hold({ buttons: [1] }, 3);
+    const { tones } = await report(page);
+    await setPad({ buttons: [0] });
+    await page.waitForFunction((tones) => window.brimfrost.tones >= tones + 3, tones, WAIT);
+    await setPad(null);
+    await waitForFrame(page, (await report(page)).frame + 3);
+    const stopped = (await report(page)).tones;
+    await waitForFrame(page, (await report(page)).frame + 30);
+    assert.equal((await report(page)).tones, stopped);
+  });
+
+  await t.test("plugged in again, back gives up (Esc)", async () => {
+    await setPad({ buttons: [8] });
+    await waitForEnd(page);
+    assert.equal((await report(page)).message, "You die");
+  });
+  checkRequests(page);
+  await context.close();
+});
+
+test("mute, volume and scaling, by the controls and the page's keys, survive a reload", async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, `${origin}/`);
+  await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
+  const sound = () =>
+    page.evaluate(() => ({
+      mute: document.getElementById("mute").textContent,
+      volume: document.getElementById("volume").textContent,
+      level: Module.brimfrostVolume,
+      scaling: document.getElementById("scaling").value,
+    }));
+  assert.deepEqual(await sound(), { mute: "Mute", volume: "100", level: 1, scaling: "sharp" });
+
+  await page.click("#volume-down");
+  await page.click("#volume-down");
+  await page.click("#mute");
+  await page.selectOption("#scaling", "integer");
+  const integer = { mute: "Unmute", volume: "80", level: 0, scaling: "integer" };
+  assert.deepEqual(await sound(), integer);
+  const integerBox = await page.locator("#box").boundingBox();
+  await page.reload();
+  assert.deepEqual(await sound(), integer);
+  assert.deepEqual(await page.locator("#box").boundingBox(), integerBox, "laid out for integer scaling");
+
+  // The page's keys: M and F10 change the sound; at the title they start no game.
+  await page.locator("#screen").focus();
+  await page.keyboard.press("m");
+  await page.keyboard.press("F10");
+  const louder = { mute: "Mute", volume: "90", level: 0.9, scaling: "integer" };
+  assert.deepEqual(await sound(), louder);
+  await page.reload();
+  assert.deepEqual(await sound(), louder);
+  await animationFrames(page, 10);
+  assert.equal((await report(page)).frame, 0, "M and F10 started no game");
+  checkRequests(page);
+  await context.close();
+});
+
+// Each tone's loudness as the page sets it on Web Audio: the curves it follows.
+function watchedToneCurves() {
+  window.toneCurves = [];
+  const follow = AudioParam.prototype.setValueCurveAtTime;
+  AudioParam.prototype.setValueCurveAtTime = function (values, start, duration) {
+    window.toneCurves.push({ first: values[0], last: values[values.length - 1], start, duration });
+    return follow.call(this, values, start, duration);
+  };
+}
+
+test("F12 saves a screenshot named in local time; tones soften over 2 ms", async () => {
+  // Far from UTC, so that a name in UTC could not pass.
+  const context = await browser.newContext({ timezoneId: "Pacific/Kiritimati", acceptDownloads: true });
+  await context.addInitScript(watchedToneCurves);
+  const page = await openPage(context, `${origin}/`);
+  await startGame(page);
+  await page.keyboard.down("Control");
+  await page.waitForFunction(() => window.toneCurves.length >= 4, null, WAIT);
+  await page.keyboard.up("Control");
+  const [rise, fall] = await page.evaluate(() => window.toneCurves.slice(0, 2));
+  const loudest = Math.fround(0.15);
+  assert.deepEqual({ ...rise, start: 0 }, { first: 0, last: loudest, start: 0, duration: 0.002 });
+  assert.deepEqual({ ...fall, start: 0 }, { first: loudest, last: 0, start: 0, duration: 0.002 });
+  assert.ok(fall.start > rise.start + 0.04, "the fall ends the tone, a tick (55 ms) after the rise");
+
+  const localName = () =>
+    page.evaluate(() => {
+      const t = new Date();
+      const two = (n) => String(n).padStart(2, "0");
+      return `brimfrost-${t.getFullYear()}${two(t.getMonth() + 1)}${two(t.getDate())}-${two(t.getHours())}${two(t.getMinutes())}${two(t.getSeconds())}.png`;
+    });
+  const before = await localName();
+  const [download] = await Promise.all([page.waitForEvent("download", WAIT), page.keyboard.press("F12")]);
+  const after = await localName();
+  const name = download.suggestedFilename();
+  assert.match(name, /^brimfrost-\d{8}-\d{6}\.png$/);
+  assert.ok(name >= before && name <= after, `${name} is not local time between ${before} and ${after}`);
+  const png = readFileSync(await download.path());
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1600, 1200]);
+  assert.ok(await page.locator("#overlay").isHidden(), "F12 left the game playing");
+  checkRequests(page);
+  await context.close();
+});

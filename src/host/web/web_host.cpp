@@ -1,6 +1,7 @@
 #include "host/web/web_host.h"
 
 #include "core/game_keys.h"
+#include "host/web/web_gamepad.h"
 #include "host/web/web_key_map.h"
 #include "machine/console.h"
 #include "machine/text_screen.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -82,17 +84,26 @@ EM_JS(void, web_start_audio, (), {
         Module.brimfrostAudio.resume();
 });
 
+// The wave rises from silence over its first 2 ms and falls back over its last, along a raised
+// cosine as the desktop's does, so that it neither starts nor stops with a click.
 EM_JS(void, web_play_tone, (int frequency, double seconds), {
     const audio = Module.brimfrostAudio;
-    if (!audio || audio.state !== "running" || frequency <= 0)
+    const level = 0.15 * (Module.brimfrostVolume ?? 1);
+    if (!audio || audio.state !== "running" || frequency <= 0 || !(level > 0))
         return;
     const wave = audio.createOscillator();
     wave.type = "square";
     wave.frequency.value = frequency;
     const volume = audio.createGain();
-    volume.gain.value = 0.15;
-    wave.connect(volume).connect(audio.destination);
+    const edge = Math.min(0.002, seconds / 2);
+    const rise = new Float32Array(16);
+    for (let i = 0; i < rise.length; ++i)
+        rise[i] = level * (0.5 - 0.5 * Math.cos(Math.PI * i / (rise.length - 1)));
     const start = audio.currentTime;
+    volume.gain.setValueAtTime(0, start);
+    volume.gain.setValueCurveAtTime(rise, start, edge);
+    volume.gain.setValueCurveAtTime(rise.slice().reverse(), start + seconds - edge, edge);
+    wave.connect(volume).connect(audio.destination);
     wave.start(start);
     wave.stop(start + seconds);
 });
@@ -241,6 +252,12 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* host)
     return EM_FALSE;
 }
 
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* host)
+{
+    hostOf(host).visibilityChanged(event->hidden != 0);
+    return EM_FALSE;
+}
+
 }  // namespace
 
 WebHost::WebHost(Host* script) : script_(script)
@@ -260,6 +277,7 @@ WebHost::WebHost(Host* script) : script_(script)
     emscripten_set_touchend_callback(SCREEN, this, EM_FALSE, onScreenTouchEnd);
     if (script_)
         return;
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyUp);
     emscripten_set_touchstart_callback(PAD, this, EM_FALSE, onPadTouch);
@@ -274,9 +292,10 @@ float WebHost::clock()
 {
     if (script_)
         return script_->clock();
-    // The time the game stood still in the background is taken off, so that for the game none of
-    // it passed.
-    double seconds = std::fmod(web_local_seconds() - pausedMilliseconds_ / 1000.0, SECONDS_PER_DAY);
+    // The time the game stood still is taken off, so that for the game none of it passed; while
+    // it is away the clock stands at the moment it left.
+    const double stillMilliseconds = pausedMilliseconds_ + (away_ ? emscripten_get_now() - awayStart_ : 0.0);
+    double seconds = std::fmod(web_local_seconds() - stillMilliseconds / 1000.0, SECONDS_PER_DAY);
     if (seconds < 0)
         seconds += SECONDS_PER_DAY;
     const auto reading = static_cast<float>(seconds);
@@ -313,13 +332,14 @@ void WebHost::present(const Screen& screen)
     if (!screen.graphicsMode)
         return;
     waitForAnimationFrame();
-    if (script_ || focused_)
+    if (script_ || !paused())
         return;
+    leave();
     web_show_paused(true);
-    const double start = emscripten_get_now();
-    while (!focused_)
+    while (paused()) {
         waitForAnimationFrame();
-    pausedMilliseconds_ += emscripten_get_now() - start;
+        pollGamepads(true);
+    }
     web_show_paused(false);
 }
 
@@ -338,6 +358,7 @@ std::size_t WebHost::takeKeyBytes(std::span<uint8_t> bytes)
 {
     if (script_)
         return script_->takeKeyBytes(bytes);
+    pollGamepads(false);
     const std::size_t count = std::min(keyByteCount_, bytes.size());
     std::copy_n(keyBytes_.begin(), count, bytes.begin());
     std::copy(keyBytes_.begin() + static_cast<std::ptrdiff_t>(count),
@@ -353,6 +374,14 @@ bool WebHost::keyEvent(std::string_view code, bool pressed)
     const uint16_t setOne = setOneCodeOfDomCode(code);
     if (setOne == 0 || !web_key_for_game())
         return false;
+    // A key goes on after a controller's pause, as a click does after the focus was lost.
+    if (playerPaused_) {
+        if (pressed) {
+            playerPaused_ = false;
+            comeBackIfFree();
+        }
+        return true;
+    }
     queueKey(setOne, pressed);
     keyHeld_[heldIndex(setOne)] = pressed;
     const bool browserKeeps = code == "Tab" || (code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9');
@@ -399,8 +428,108 @@ void WebHost::screenPressed()
 void WebHost::focusChanged(bool focused)
 {
     focused_ = focused;
-    if (!focused)
-        releaseHeldKeys();
+    if (focused)
+        comeBackIfFree();
+    else
+        leave();
+}
+
+void WebHost::visibilityChanged(bool hidden)
+{
+    hidden_ = hidden;
+    if (hidden)
+        leave();
+    else
+        comeBackIfFree();
+}
+
+// The time away is counted from the first reason to pause, even one that comes while the game
+// waits for an animation frame (which a hidden page does not give), so that none of it reaches
+// the game's clock whether or not a frame saw the pause.
+void WebHost::leave()
+{
+    releaseHeldKeys();
+    if (away_)
+        return;
+    away_ = true;
+    awayStart_ = emscripten_get_now();
+}
+
+void WebHost::comeBackIfFree()
+{
+    if (!away_ || paused())
+        return;
+    away_ = false;
+    pausedMilliseconds_ += emscripten_get_now() - awayStart_;
+}
+
+// The Gamepad API is read, not told: once every few milliseconds is as often as a frame needs.
+// A controller gone from the list lets go of all it held.
+void WebHost::pollGamepads(bool startOnly)
+{
+    constexpr double POLL_MILLISECONDS = 4.0;
+    const double now = emscripten_get_now();
+    if (now - lastGamepadPoll_ < POLL_MILLISECONDS && !startOnly)
+        return;
+    lastGamepadPoll_ = now;
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    std::array<bool, 256> held{};
+    bool startPressed = false;
+    const int listed = emscripten_get_num_gamepads();
+    for (std::size_t i = 0; i < gamepads_.size(); ++i) {
+        GamepadSeen& seen = gamepads_[i];
+        EmscriptenGamepadEvent pad{};
+        if (static_cast<int>(i) >= listed ||
+            emscripten_get_gamepad_status(static_cast<int>(i), &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected ||
+            std::strcmp(pad.mapping, "standard") != 0) {
+            seen = {};
+            continue;
+        }
+        const bool start = GAMEPAD_START < pad.numButtons && pad.digitalButton[GAMEPAD_START] != 0;
+        startPressed = startPressed || (start && !seen.start);
+        seen.start = start;
+        for (int button = 0; button < pad.numButtons && button < 64; ++button)
+            if (const uint16_t code = gamepadButtonKey(button); code != 0 && pad.digitalButton[button] != 0)
+                held[heldIndex(code)] = true;
+        for (int axis = 0; axis < 2 && axis < pad.numAxes; ++axis) {
+            int& direction = seen.stick[static_cast<std::size_t>(axis)];
+            direction = gamepadStickDirection(direction, pad.axis[axis]);
+            if (direction != 0)
+                held[heldIndex(gamepadStickKey(axis, direction))] = true;
+        }
+    }
+    bool pressedAnew = startPressed;
+    for (std::size_t index = 0; index < held.size(); ++index)
+        pressedAnew = pressedAnew || (held[index] && !gamepadHeld_[index]);
+    // A press takes the focus for the game where nothing else on the page has it, as a key does;
+    // the buttons still held then reach the game at the next reading.
+    if (pressedAnew && !focused_ && web_key_for_game())
+        return;
+    // Start pauses a game, not the title.
+    if (startPressed && !textShown_) {
+        playerPaused_ = !playerPaused_;
+        if (playerPaused_)
+            leave();
+        else
+            comeBackIfFree();
+    }
+    if (startOnly || paused())
+        return;
+    // At the title the south button is Enter, as a tap on the screen is: Ctrl alone is no key there.
+    if (textShown_) {
+        const std::size_t fire = heldIndex(KEY_CTRL);
+        if (held[fire] && !gamepadHeld_[fire]) {
+            queueKey(ENTER, true);
+            queueKey(ENTER, false);
+        }
+        gamepadHeld_ = held;
+        return;
+    }
+    for (std::size_t index = 0; index < held.size(); ++index)
+        if (held[index] != gamepadHeld_[index])
+            queueKey(codeOfHeldIndex(index), held[index]);
+    gamepadHeld_ = held;
 }
 
 void WebHost::queueKey(uint16_t code, bool pressed)
@@ -417,16 +546,17 @@ void WebHost::queueByte(uint8_t byte)
         keyBytes_[keyByteCount_++] = byte;
 }
 
-// What is held when the page loses the focus is let go, as no key-up will come for it.
+// What is held when the game pauses is let go, as no key-up may come for it.
 void WebHost::releaseHeldKeys()
 {
     for (std::size_t index = 0; index < keyHeld_.size(); ++index) {
-        if (keyHeld_[index] || padTouches_[index] > 0)
+        if (keyHeld_[index] || padTouches_[index] > 0 || gamepadHeld_[index])
             queueKey(codeOfHeldIndex(index), false);
         if (padTouches_[index] > 0)
             showPadHeld(codeOfHeldIndex(index), false);
         keyHeld_[index] = false;
         padTouches_[index] = 0;
+        gamepadHeld_[index] = false;
     }
     fingers_.fill({});
 }
