@@ -280,6 +280,7 @@ test("the page plays: title, a key to start, walking and turning, a screenshot, 
   await page.waitForFunction((tones) => window.brimfrost.tones >= tones + 3, firing, WAIT);
   await page.evaluate(() => document.getElementById("screen").blur());
   await page.locator("#overlay").waitFor({ state: "visible", ...WAIT });
+  assert.equal(await page.textContent("#overlay"), "Paused: click or press a key to play on");
   const paused = (await report(page)).frame;
   await animationFrames(page, 20);
   assert.ok((await report(page)).frame <= paused + 1, "no frames while paused");
@@ -337,6 +338,13 @@ test("on a touch screen a tap starts the game and the pad walks and fires at onc
   assert.ok(played.tones >= 1, "the fire button fired");
   const change = viewChange(standing, await canvasPixels(page));
   assert.ok(change > 0.25, `walking forward changed only ${(change * 100).toFixed(1)}% of the view`);
+
+  // Paused, a touch screen's page says to tap, and a tap on the picture plays on.
+  await page.evaluate(() => document.getElementById("screen").blur());
+  await page.locator("#overlay").waitFor({ state: "visible", ...WAIT });
+  assert.equal(await page.textContent("#overlay"), "Paused: tap the picture to play on");
+  await page.touchscreen.tap(...Object.values(await centre(page, "#screen")));
+  await page.locator("#overlay").waitFor({ state: "hidden", ...WAIT });
   checkRequests(page);
   await context.close();
 });
