@@ -1067,6 +1067,13 @@ test("a controller plugged in while playing plays with the desktop's mapping", a
     await page.locator("#overlay").waitFor({ state: "hidden", ...WAIT });
     await setPad({});
     await waitForFrame(page, paused + 10);
+    // A key goes on too, as after a click outside the picture.
+    await setPad({ buttons: [9] });
+    await page.locator("#overlay").waitFor({ state: "visible", ...WAIT });
+    await setPad({});
+    await page.keyboard.press("Space");
+    await page.locator("#overlay").waitFor({ state: "hidden", ...WAIT });
+    await waitForFrame(page, (await report(page)).frame + 10);
   });
 
   // The machine gun fires for as long as south is held.

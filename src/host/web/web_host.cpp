@@ -374,17 +374,18 @@ bool WebHost::keyEvent(std::string_view code, bool pressed)
     const uint16_t setOne = setOneCodeOfDomCode(code);
     if (setOne == 0 || !web_key_for_game())
         return false;
-    // A key goes on after a controller's pause, as a click does after the focus was lost.
+    const bool browserKeeps = code == "Tab" || (code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9');
+    // A key goes on after a controller's pause, as a click does after the focus was lost; the
+    // game never sees it.
     if (playerPaused_) {
-        if (pressed) {
+        if (pressed && !browserKeeps) {
             playerPaused_ = false;
             comeBackIfFree();
         }
-        return true;
+        return !browserKeeps;
     }
     queueKey(setOne, pressed);
     keyHeld_[heldIndex(setOne)] = pressed;
-    const bool browserKeeps = code == "Tab" || (code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9');
     return !browserKeeps;
 }
 
