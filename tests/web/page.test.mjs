@@ -1071,6 +1071,15 @@ test("a controller plugged in while playing plays with the desktop's mapping", a
     await setPad({ buttons: [9] });
     await page.locator("#overlay").waitFor({ state: "visible", ...WAIT });
     await setPad({});
+    // Tab stays the browser's, and leaves the game paused.
+    await page.evaluate(() => {
+      window.tabTaken = null;
+      addEventListener("keydown", (event) => { if (event.code === "Tab") window.tabTaken = event.defaultPrevented; });
+    });
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => window.tabTaken), false, "Tab was kept from the browser");
+    await page.focus("#screen");
+    assert.ok(await page.locator("#overlay").isVisible(), "Tab ended the pause");
     await page.keyboard.press("Space");
     await page.locator("#overlay").waitFor({ state: "hidden", ...WAIT });
     await waitForFrame(page, (await report(page)).frame + 10);
