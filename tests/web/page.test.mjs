@@ -871,15 +871,38 @@ test("on a slow line the loading bar counts the program's bytes come so far", as
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.addInitScript(() => {
+    // The program's bytes come 32 kB at a time, 30 ms apart, as a slow line brings them: the
+    // browser's own throttling is no help here, as a busy machine may hand the page the whole
+    // response at once.
+    const fetchNow = window.fetch.bind(window);
+    window.fetch = async (resource, options) => {
+      const response = await fetchNow(resource, options);
+      if (!String(resource).endsWith("brimfrost.wasm"))
+        return response;
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      let at = 0;
+      const body = new ReadableStream({
+        async pull(controller) {
+          await new Promise((resolve) => setTimeout(resolve, 30));
+          controller.enqueue(bytes.slice(at, at + 32 * 1024));
+          at += 32 * 1024;
+          if (at >= bytes.length)
+            controller.close();
+        },
+      });
+      return new Response(body, { status: response.status, headers: response.headers });
+    };
     window.statusSeen = [];
     addEventListener("DOMContentLoaded", () => {
       const status = document.getElementById("status");
-      new MutationObserver(() => window.statusSeen.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+      // A busy page hands the observer several changes at once: each one's new text is kept.
+      new MutationObserver((changes) => {
+        for (const change of changes)
+          for (const node of change.addedNodes)
+            window.statusSeen.push(node.textContent);
+      }).observe(status, { childList: true });
     });
   });
-  const session = await context.newCDPSession(page);
-  await session.send("Network.enable");
-  await session.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: 100 * 1024, uploadThroughput: -1 });
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => document.getElementById("screen-text").textContent.length > 0, null, WAIT);
   const counts = (await page.evaluate(() => window.statusSeen))
