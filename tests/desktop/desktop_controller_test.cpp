@@ -9,6 +9,7 @@
 #include "host/replay/recording_host.h"
 #include "host/sdl/sdl_host.h"
 #include "machine/machine.h"
+#include "support/virtual_controller.h"
 
 #include <SDL.h>
 
@@ -80,12 +81,7 @@ TEST_F(RunnerTest, AControllersStartPausesARecordedGameWithNoGapInTheRecording)
     std::string problem;
     std::unique_ptr<SdlHost> host = SdlHost::create(settings, problem);
     ASSERT_TRUE(host) << problem;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    const int device = attachVirtualController();
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();

@@ -5,6 +5,7 @@
 
 #include "core/game_keys.h"
 #include "machine/console.h"
+#include "support/virtual_controller.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -322,12 +323,7 @@ TEST_F(SdlHostTest, AControllerPluggedInWhilePlayingPlaysAsKeys)
     ASSERT_TRUE(host);
     showGraphics(*host);
 
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    const int device = test::attachVirtualController();
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
@@ -374,12 +370,7 @@ TEST_F(SdlHostTest, BoundKeysAndButtonsReachTheGameAsTheirGameKeys)
     EXPECT_EQ(keyBytes(*host), (std::vector<uint8_t>{0xE0, 0x48, 0xE0, 0xC8}));
     EXPECT_EQ(host->volume(), 90);
 
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    const int device = test::attachVirtualController();
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
@@ -411,12 +402,7 @@ TEST_F(SdlHostTest, AControllersStartPausesItsBackIsEscAndItsAPlaysAgain)
     auto host = open();
     ASSERT_TRUE(host);
     showGraphics(*host);
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    const int device = test::attachVirtualController();
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
