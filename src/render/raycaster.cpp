@@ -108,6 +108,35 @@ struct Hit {
     float lineOffsetX = 0, lineOffsetY = 0;
 };
 
+// castRay's proven steps from point (x, y), as long as they go on: into an open cell and, where a
+// step passes a grid corner, past two open side cells. The axis whose cell changes on nearly every
+// step is ALONG_X's; the other one's, watched, changes seldom, and only then can a step pass a
+// corner, so the loop looks at the corner only when it does. Returns the cell of the point where
+// it stops.
+template <bool ALONG_X>
+int16_t walkOpenFast(const int16_t* map, int& x, int& y, int stepX, int stepY)
+{
+    const auto at = [&](int cellX, int cellY) {
+        return map[static_cast<uint32_t>(cellX * GameState::MAP_ROWS + cellY)];
+    };
+    const auto watched = [&] { return (ALONG_X ? y : x) >> 8; };
+    for (;;) {
+        const int watchedCell = watched();
+        int16_t cell = 0;
+        do {
+            x += stepX;
+            y += stepY;
+            cell = at(x >> 8, y >> 8);
+        } while (watched() == watchedCell && cell == 0);
+        if (cell != 0)
+            return cell;
+        const int lastX = (x - stepX) >> 8;
+        const int lastY = (y - stepY) >> 8;
+        if (lastX != x >> 8 && lastY != y >> 8 && (at(lastX, y >> 8) | at(x >> 8, lastY)) != 0)
+            return cell;
+    }
+}
+
 // FAST: the call has proven the map's border walled and its cells not negative, and the ray its
 // eye inside the border and its steps shorter than a cell (rayStepsShort). Then each step moves
 // at most one cell along each axis, so from an inner cell it reaches cells of the map only (the
@@ -140,32 +169,17 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
     int16_t cellY = eye.cellY;
     int16_t rayX = eye.fixedX;
     int16_t rayY = eye.fixedY;
-    // The axis whose cell changes on nearly every step (its step is 255/256 of a cell): the other
-    // one's is watched.
-    const bool alongX = stepX * stepX >= stepY * stepY;
     for (;;) {
         int16_t lastCellX = cellX;
         int16_t lastCellY = cellY;
         int16_t cell = 0;
         if constexpr (FAST) {
-            // A step that keeps the watched axis's cell crosses at most one line, no corner, and
-            // meeting an open cell the walk goes on: such steps go in a loop of their own. The cells the
-            // last step left are the ones of its point less the step.
             int x = rayX;
             int y = rayY;
-            if (alongX) {
-                do {
-                    x += stepX;
-                    y += stepY;
-                    cell = map[static_cast<uint32_t>((x >> 8) * GameState::MAP_ROWS + (y >> 8))];
-                } while ((y >> 8) == lastCellY && cell == 0);
-            } else {
-                do {
-                    x += stepX;
-                    y += stepY;
-                    cell = map[static_cast<uint32_t>((x >> 8) * GameState::MAP_ROWS + (y >> 8))];
-                } while ((x >> 8) == lastCellX && cell == 0);
-            }
+            if (stepX * stepX >= stepY * stepY)
+                cell = walkOpenFast<true>(map, x, y, stepX, stepY);
+            else
+                cell = walkOpenFast<false>(map, x, y, stepX, stepY);
             rayX = static_cast<int16_t>(x);
             rayY = static_cast<int16_t>(y);
             lastCellX = static_cast<int16_t>((x - stepX) >> 8);
