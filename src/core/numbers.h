@@ -85,6 +85,10 @@ inline int32_t roundProven(double value) { return static_cast<int32_t>(roundToWh
 inline int16_t floorToInt16(double value) { return detail::floorToInt<int16_t>(value); }
 inline int32_t floorToInt32(double value) { return detail::floorToInt<int32_t>(value); }
 
+// floorToInt16 of a value its caller has proven to lie in [0, 32768): there the truncation is the
+// floor, and nothing is left to check.
+inline int16_t floorProven(float value) { return static_cast<int16_t>(value); }
+
 // Integer division truncating toward zero and remainder with the dividend's sign, checked.
 inline int32_t divide(int32_t dividend, int32_t divisor)
 {

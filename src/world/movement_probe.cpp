@@ -14,31 +14,41 @@ namespace {
 // stopped there instead of reading outside the map.
 constexpr int16_t OUTSIDE_CELL = 1;
 
-}  // namespace
+// Whether (x, y) lies in the map's cells, 0 <= x < 60 and 0 <= y < 30; NaN does not.
+bool insideMap(float x, float y) { return x >= 0 && x < GameState::MAP_COLUMNS && y >= 0 && y < GameState::MAP_ROWS; }
 
-int16_t cellValue(const GameState& state, int column, int row)
+// INSIDE: the point and the one it would reach both lie in the map (insideMap). Then every floor
+// is the truncation, a column 0 to 59 and a row 0 to 29, so each cell the probe reads (the one
+// reached and a diagonal step's two side cells) is a cell of the map, read where the map holds
+// it (x * MAP_ROWS + y), and no component leaves the map.
+template <bool INSIDE>
+ProbeResult probeCells(const GameState& state, float x, float y, float nextX, float nextY, float& vx, float& vy)
 {
-    if (!state.WorldMap.contains(column, row))
-        return OUTSIDE_CELL;
-    return state.WorldMap(column, row);
-}
-
-ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float& vy)
-{
-    const int16_t oldColumn = floorToInt16(x);
-    const int16_t oldRow = floorToInt16(y);
-    const float nextX = x + vx * state.frameTime;
-    const float nextY = y + vy * state.frameTime;
-    int16_t hitColumn = floorToInt16(nextX);
-    int16_t hitRow = floorToInt16(nextY);
-    const bool leavesColumns = hitColumn < 0 || hitColumn >= GameState::MAP_COLUMNS;
-    const bool leavesRows = hitRow < 0 || hitRow >= GameState::MAP_ROWS;
+    const int16_t* cells = &state.WorldMap(0, 0);
+    const auto floorOf = [](float value) -> int16_t {
+        if constexpr (INSIDE)
+            return floorProven(value);
+        else
+            return floorToInt16(value);
+    };
+    const auto cellAt = [&](int column, int row) -> int16_t {
+        if constexpr (INSIDE)
+            return cells[column * GameState::MAP_ROWS + row];
+        else
+            return cellValue(state, column, row);
+    };
+    const int16_t oldColumn = floorOf(x);
+    const int16_t oldRow = floorOf(y);
+    int16_t hitColumn = floorOf(nextX);
+    int16_t hitRow = floorOf(nextY);
+    const bool leavesColumns = !INSIDE && (hitColumn < 0 || hitColumn >= GameState::MAP_COLUMNS);
+    const bool leavesRows = !INSIDE && (hitRow < 0 || hitRow >= GameState::MAP_ROWS);
     const int signX = sign(vx);
     const int signY = sign(vy);
     const int steps = (hitColumn - oldColumn) * signX + (hitRow - oldRow) * signY;
     const bool diagonal = steps == 2;
 
-    int16_t value = cellValue(state, hitColumn, hitRow);
+    int16_t value = cellAt(hitColumn, hitRow);
     bool blocked = true;
     bool zeroVy = hitColumn == oldColumn;
     bool zeroVx = hitRow == oldRow;
@@ -47,8 +57,8 @@ ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float
     int order = 0;
 
     if (diagonal) {
-        sideY = cellValue(state, oldColumn, hitRow);
-        sideX = cellValue(state, hitColumn, oldRow);
+        sideY = cellAt(oldColumn, hitRow);
+        sideX = cellAt(hitColumn, oldRow);
         // The grid corner the step passes: which of its two lines the path crosses first
         // decides which side cell it runs through.
         const int cornerColumn = signX == 1 ? hitColumn : hitColumn + 1;
@@ -106,6 +116,31 @@ ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float
     if (leavesRows)
         vy = 0;
     return {hitColumn, hitRow};
+}
+
+}  // namespace
+
+int16_t cellValue(const GameState& state, int column, int row)
+{
+    if (!state.WorldMap.contains(column, row))
+        return OUTSIDE_CELL;
+    return state.WorldMap(column, row);
+}
+
+ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float& vy)
+{
+    const float nextX = x + vx * state.frameTime;
+    const float nextY = y + vy * state.frameTime;
+    if (insideMap(x, y) && insideMap(nextX, nextY))
+        return probeCells<true>(state, x, y, nextX, nextY, vx, vy);
+    return probeCells<false>(state, x, y, nextX, nextY, vx, vy);
+}
+
+ProbeResult probeMoveChecked(const GameState& state, float x, float y, float& vx, float& vy)
+{
+    const float nextX = x + vx * state.frameTime;
+    const float nextY = y + vy * state.frameTime;
+    return probeCells<false>(state, x, y, nextX, nextY, vx, vy);
 }
 
 void bearingTo(float dy, float dx, float& bearing)

@@ -19,6 +19,9 @@ int16_t cellValue(const GameState& state, int column, int row);
 // velocity components that would carry the point into a wall. Returns the reported cell.
 // A cell outside the map counts as a wall.
 ProbeResult probeMove(const GameState& state, float x, float y, float& vx, float& vy);
+// probeMove with every floor and cell read checked, as probeMove takes them where a point or the
+// one it would reach lies outside the map: the reference its plain reads are held to.
+ProbeResult probeMoveChecked(const GameState& state, float x, float y, float& vx, float& vy);
 
 // The bearing in degrees of the difference (dx, dy), y difference first; leaves bearing
 // unchanged when both are 0.

@@ -67,6 +67,20 @@ TEST(Numbers, EveryConversionThatDoesNotFitIsARunError)
     EXPECT_THROW(toInt32(int64_t(1) << 31), RunError);
 }
 
+// floorProven is floorToInt16 wherever a caller may prove a value: 0 to just below 32768.
+TEST(Numbers, TheProvenFloorIsTheCheckedOneFromZeroTo32768)
+{
+    for (int eighths = 0; eighths < 32768 * 8; ++eighths) {
+        const float value = static_cast<float>(eighths) / 8;
+        EXPECT_EQ(floorProven(value), floorToInt16(value)) << value;
+        const float below = std::nextafter(value, 32768.0f);
+        EXPECT_EQ(floorProven(below), floorToInt16(below)) << below;
+    }
+    for (float value : {-0.0f, std::numeric_limits<float>::denorm_min(), std::nextafter(1.0f, 0.0f),
+             std::nextafter(60.0f, 0.0f), std::nextafter(32768.0f, 0.0f)})
+        EXPECT_EQ(floorProven(value), floorToInt16(value)) << value;
+}
+
 TEST(Numbers, DivisionTruncatesAndTheRemainderKeepsTheDividendsSign)
 {
     EXPECT_EQ(divide(-7, 2), -3);
