@@ -170,6 +170,12 @@ struct GameState {
         bool texelPairsFit = false;
         // Texture column (t, u), element t * 64 + u: all 64 texels are colours.
         std::array<bool, std::size_t{TEXTURE_LAST + 1} * 64> texelColumns{};
+        // Figure n, the enemies and then the health pack: box k's colour paints the one byte
+        // figureBytes[n][k] of every pixel fillColumn paints, where figureOneByte[both][n] holds
+        // for spanBothPixels (both 1) or not (both 0).
+        static constexpr std::size_t FIGURES = ENEMY_COUNT + 1, FIGURE_BOXES = 23;
+        std::array<std::array<unsigned char, FIGURE_BOXES>, FIGURES> figureBytes{};
+        std::array<std::array<bool, FIGURES>, 2> figureOneByte{};
 
         bool operator==(const ViewProof&) const = default;
     } viewProof;

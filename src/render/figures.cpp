@@ -161,124 +161,42 @@ constexpr BoxUnits<N> unitsOf(const FigureBox (&boxes)[N])
     return units;
 }
 
-// Whether the fixed colour of every box that paints in its own colour number indexes the
-// colour-word tables.
-template <std::size_t N>
-constexpr bool fixedColoursInTables(const FigureBox (&boxes)[N])
-{
-    for (const FigureBox& box : boxes) {
-        if (box.paint == Paint::Fixed && (box.colour < 0 || box.colour > 255))
-            return false;
-    }
-    return true;
-}
-
-// Where the boxes of a figure take their colours from, as slots: the six figure colours, the
-// enemy's own index, its skin colour, then each distinct fixed colour once. The slots some box
-// uses are its figure's colours, and each box is painted in one of them, so a figure's colours
-// are worked out, and tested, once a colour rather than once a box.
-constexpr int OWN_SLOT = 6;
-constexpr int SKIN_SLOT = 7;
-constexpr int FIXED_SLOT = 8;
-
-template <std::size_t N>
-struct BoxPalette {
-    static constexpr std::size_t SLOTS = FIXED_SLOT + N;
-    std::array<int16_t, N> fixedColours{};  // slot FIXED_SLOT + k holds fixedColours[k]
-    int fixedCount = 0;
-    std::array<int, SLOTS> colourSlots{};  // the figure's colours, by the slot each comes from
-    int colourCount = 0;
-    std::array<int, N> colourOfBox{};  // the index of each box's colour in colourSlots
-};
-
-template <std::size_t N>
-constexpr BoxPalette<N> paletteOf(const FigureBox (&boxes)[N])
-{
-    BoxPalette<N> palette;
-    std::array<int, N> slotOfBox{};
-    std::array<bool, BoxPalette<N>::SLOTS> used{};
-    for (std::size_t k = 0; k < N; ++k) {
-        const FigureBox& box = boxes[k];
-        int slot = 0;
-        switch (box.paint) {
-        case Paint::Figure: slot = box.colour; break;
-        case Paint::Own: slot = OWN_SLOT; break;
-        case Paint::Skin: slot = SKIN_SLOT; break;
-        case Paint::Fixed:
-            slot = -1;
-            for (int f = 0; f < palette.fixedCount; ++f) {
-                if (palette.fixedColours[static_cast<std::size_t>(f)] == box.colour)
-                    slot = FIXED_SLOT + f;
-            }
-            if (slot < 0) {
-                palette.fixedColours[static_cast<std::size_t>(palette.fixedCount)] = box.colour;
-                slot = FIXED_SLOT + palette.fixedCount++;
-            }
-            break;
-        }
-        slotOfBox[k] = slot;
-        used[static_cast<std::size_t>(slot)] = true;
-    }
-    std::array<int, BoxPalette<N>::SLOTS> colourOfSlot{};
-    for (std::size_t slot = 0; slot < used.size(); ++slot) {
-        if (used[slot]) {
-            colourOfSlot[slot] = palette.colourCount;
-            palette.colourSlots[static_cast<std::size_t>(palette.colourCount++)] = static_cast<int>(slot);
-        }
-    }
-    for (std::size_t k = 0; k < N; ++k)
-        palette.colourOfBox[k] = colourOfSlot[static_cast<std::size_t>(slotOfBox[k])];
-    return palette;
-}
-
 constexpr FigureExtent EnemyExtent = extentOf(EnemyBoxes);
 constexpr FigureExtent PackExtent = extentOf(PackBoxes);
 constexpr BoxUnits<std::size(EnemyBoxes)> EnemyUnits = unitsOf(EnemyBoxes);
 constexpr BoxUnits<std::size(PackBoxes)> PackUnits = unitsOf(PackBoxes);
-static_assert(fixedColoursInTables(EnemyBoxes) && fixedColoursInTables(PackBoxes));
-constexpr BoxPalette<std::size(EnemyBoxes)> EnemyPalette = paletteOf(EnemyBoxes);
-constexpr BoxPalette<std::size(PackBoxes)> PackPalette = paletteOf(PackBoxes);
+constexpr std::size_t PACK_FIGURE = GameState::ENEMY_COUNT;
+static_assert(GameState::ViewProof::FIGURES == PACK_FIGURE + 1);
+static_assert(GameState::ViewProof::FIGURE_BOXES == std::max(std::size(EnemyBoxes), std::size(PackBoxes)));
 
-// A figure's colours, colourCount of them in the palette's order: ownColours fills the slots below
-// FIXED_SLOT, the palette the fixed ones. Only the slots the palette uses are stored, and only
-// they are read; likewise the colours.
-template <std::size_t N, class OwnColours>
-std::array<int, BoxPalette<N>::SLOTS> figureColours(const BoxPalette<N>& palette, OwnColours ownColours)
+// The colour of enemy n's box.
+int enemyBoxColour(const GameState& state, int n, const FigureBox& box)
 {
-    std::array<int, BoxPalette<N>::SLOTS> slotColours;
-    ownColours(slotColours.data());
-    for (std::size_t f = 0; f < static_cast<std::size_t>(palette.fixedCount); ++f)
-        slotColours[std::size_t{FIXED_SLOT} + f] = palette.fixedColours[f];
-    std::array<int, BoxPalette<N>::SLOTS> colours;
-    for (std::size_t c = 0; c < static_cast<std::size_t>(palette.colourCount); ++c)
-        colours[c] = slotColours[static_cast<std::size_t>(palette.colourSlots[c])];
-    return colours;
+    switch (box.paint) {
+    case Paint::Own: return n;
+    case Paint::Figure: return state.FigureColours[box.colour];
+    case Paint::Skin: return n == GameState::ROBOT ? 7 : state.FigureColours[1];
+    case Paint::Fixed: break;
+    }
+    return box.colour;
 }
 
-// Enemy n's slots below FIXED_SLOT: its figure colours, its own index, and its skin (head and
-// hands: FigureColours(1), colour 7 on the robot).
-void enemySlots(const GameState& state, int n, int* slots)
-{
-    std::copy(state.FigureColours.begin(), state.FigureColours.end(), slots);
-    slots[OWN_SLOT] = n;
-    slots[SKIN_SLOT] = n == GameState::ROBOT ? 7 : state.FigureColours[1];
-}
-
-// Every box of a figure drawn as drawFigureBox draws it, where what could fail or what needs a
+// Every box of figure n drawn as drawFigureBox draws it, where what could fail or what needs a
 // test per column is proven once for the whole figure; false, and nothing drawn, where it is not.
-// The caller has proven that ownColours puts a colour in the colour-word tables in every slot
-// below FIXED_SLOT that the palette uses.
+// Its colours are proven when they are written (proveFigureColours).
 // A box end is a placement plus its figure units times the scale, each step rounded to a single,
 // so the ends are monotone in the units and the extreme units bound every box: when both extreme
 // rows round into 16 bits, every box's rows do. With a finite placement and scale no horizontal
 // end is NaN, and the columns of every box lie between those of the extreme units; when each of
 // these on the screen is in front of the wall, so is each column of each box, and a box is one
 // run.
-template <std::size_t N, class OwnColours>
-bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<N>& units, const BoxPalette<N>& palette,
-    float x, float y, float scale, float depth, OwnColours ownColours)
+template <std::size_t N>
+bool drawBoxesFast(GameState& state, std::size_t n, const FigureExtent& extent, const BoxUnits<N>& units, float x,
+    float y, float scale, float depth)
 {
-    if (!(std::isfinite(x) && std::isfinite(scale)))
+    const GameState::ViewProof& proof = state.viewProof;
+    const bool both = state.spanBothPixels != 0;
+    if (!(proof.fastPaths && proof.figureOneByte[both][n] && std::isfinite(x) && std::isfinite(scale)))
         return false;
     if (!(roundsIntoInt16(boxEnd(y, extent.top, scale)) && roundsIntoInt16(boxEnd(y, extent.bottom, scale))))
         return false;
@@ -305,7 +223,6 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
     const FloatLanes xs = lanesOf<FloatLanes>(x), ys = lanesOf<FloatLanes>(y);
     const FloatLanes firstRow = lanesOf<FloatLanes>(8.0f), lastRow = lanesOf<FloatLanes>(191.0f);
     const FloatLanes firstColumn = lanesOf<FloatLanes>(0.0f), lastColumn = lanesOf<FloatLanes>(319.0f);
-    const bool both = state.spanBothPixels != 0;
     const int firstMask = both ? ~1 : ~0, lastBit = both ? 1 : 0;
     for (std::size_t k = 0; k < PADDED; k += 4) {
         const auto end = [&](const FloatLanes& placement, const std::array<float, PADDED>& boxUnits) {
@@ -320,26 +237,9 @@ bool drawBoxesFast(GameState& state, const FigureExtent& extent, const BoxUnits<
         storeLanes(&widths[k], (last | lastBit) - firstByte + 1);
         storeLanes(&rows[k], (bottom - top + 1) & (last >= first));
     }
-
-    const std::array<int, BoxPalette<N>::SLOTS> colours = figureColours(palette, ownColours);
-    std::array<unsigned char, BoxPalette<N>::SLOTS> bytes;
-    if (!coloursPaintOneByte(state, palette.colourCount, colours.data(), bytes.data()))
-        return false;
-    fillByteRunsFast(state, static_cast<int>(N), offsets.data(), widths.data(), rows.data(), palette.colourOfBox.data(),
-        bytes.data());
+    fillByteRunsFast(
+        state, static_cast<int>(N), offsets.data(), widths.data(), rows.data(), proof.figureBytes[n].data());
     return true;
-}
-
-// An enemy's colours index the colour-word tables when the figure colours do: its own index is
-// below 20 and the fixed colours are in the tables.
-bool drawEnemyFast(GameState& state, int n, float x, float y, float scale, float depth)
-{
-    for (const int16_t colour : state.FigureColours) {
-        if (colour < 0 || colour > 255)
-            return false;
-    }
-    return drawBoxesFast(state, EnemyExtent, EnemyUnits, EnemyPalette, x, y, scale, depth,
-        [&](int* slots) { enemySlots(state, n, slots); });
 }
 
 // A ball is drawn when either end column is on the screen and in front of the wall there.
@@ -471,7 +371,7 @@ FigurePaths drawEnemy(GameState& state, int n)
     if (!leftVisible && !rightVisible)
         return taken;
 
-    if (state.viewProof.fastPaths && drawEnemyFast(state, n, x, enemy.screenY, scale, depth)) {
+    if (drawBoxesFast(state, static_cast<std::size_t>(n), EnemyExtent, EnemyUnits, x, enemy.screenY, scale, depth)) {
         taken.take(FigurePath::Fast);
     } else {
         drawEnemyChecked(state, n);
@@ -483,10 +383,9 @@ FigurePaths drawEnemy(GameState& state, int n)
 void drawEnemyChecked(GameState& state, int n)
 {
     const EnemyRecord& enemy = state.Enemy[n];
-    const auto colours = figureColours(EnemyPalette, [&](int* slots) { enemySlots(state, n, slots); });
-    for (std::size_t k = 0; k < std::size(EnemyBoxes); ++k) {
-        drawFigureBox(state, EnemyBoxes[k], enemy.screenX, enemy.screenY, enemy.scale,
-            toInt16(colours[static_cast<std::size_t>(EnemyPalette.colourOfBox[k])]), state.DrawList.depth[n]);
+    for (const FigureBox& box : EnemyBoxes) {
+        drawFigureBox(state, box, enemy.screenX, enemy.screenY, enemy.scale, toInt16(enemyBoxColour(state, n, box)),
+            state.DrawList.depth[n]);
     }
 }
 
@@ -527,10 +426,8 @@ FigurePaths drawHealthPack(GameState& state, int n)
     const HealthPackRecord& pack = state.HealthPack[n];
     if (pack.present == 0)
         return taken;
-    // The pack's colours are all fixed, and in the tables: it has no slots of its own to fill.
-    if (state.viewProof.fastPaths &&
-        drawBoxesFast(state, PackExtent, PackUnits, PackPalette, pack.screenX, pack.screenY, pack.scale, pack.distance,
-            [](int*) {})) {
+    if (drawBoxesFast(
+            state, PACK_FIGURE, PackExtent, PackUnits, pack.screenX, pack.screenY, pack.scale, pack.distance)) {
         taken.take(FigurePath::Fast);
     } else {
         drawHealthPackChecked(state, n);
@@ -544,6 +441,27 @@ void drawHealthPackChecked(GameState& state, int n)
     const HealthPackRecord& pack = state.HealthPack[n];
     for (const FigureBox& box : PackBoxes)
         drawFigureBox(state, box, pack.screenX, pack.screenY, pack.scale, box.colour, pack.distance);
+}
+
+void proveFigureColours(GameState& state)
+{
+    GameState::ViewProof& proof = state.viewProof;
+    // Every figure colour must be in the tables, used or not, for an enemy to be proven.
+    const bool figureColoursInTables = std::all_of(state.FigureColours.begin(), state.FigureColours.end(),
+        [](int16_t colour) { return colour >= 0 && colour <= 255; });
+    for (std::size_t n = 0; n < GameState::ViewProof::FIGURES; ++n) {
+        std::array<int, GameState::ViewProof::FIGURE_BOXES> colours{};
+        const bool pack = n == PACK_FIGURE;
+        const std::size_t count = pack ? std::size(PackBoxes) : std::size(EnemyBoxes);
+        for (std::size_t k = 0; k < count; ++k)
+            colours[k] = pack ? PackBoxes[k].colour : enemyBoxColour(state, static_cast<int>(n), EnemyBoxes[k]);
+        const bool inTables = (pack || figureColoursInTables) &&
+            std::all_of(colours.begin(), colours.end(), [](int colour) { return colour >= 0 && colour <= 255; });
+        for (const bool both : {false, true}) {
+            proof.figureOneByte[both][n] = inTables &&
+                coloursPaintOneByte(state, both, static_cast<int>(count), colours.data(), proof.figureBytes[n].data());
+        }
+    }
 }
 
 }  // namespace bf

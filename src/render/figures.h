@@ -31,5 +31,8 @@ FigurePaths drawHealthPack(GameState& state, int n);
 // Health pack n's boxes each drawn through drawBox under the trap, whether it is present or not:
 // the path of a pack whose boxes drawHealthPack cannot prove, and the reference for the one it can.
 void drawHealthPackChecked(GameState& state, int n);
+// Proves each figure's colours (viewProof.figureBytes, figureOneByte) from FigureColours and the
+// colour-word tables: once they are written, at the world's build.
+void proveFigureColours(GameState& state);
 
 }  // namespace bf

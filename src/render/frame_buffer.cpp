@@ -119,7 +119,7 @@ void paintColumns(GameState& state, int firstColumn, int lastColumn, int rowTop,
 
 }  // namespace
 
-bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes)
+bool coloursPaintOneByte(const GameState& state, bool bothPixels, int count, const int* colours, unsigned char* bytes)
 {
     // A pixel is the byte of the buffer at its column, the left one of a word the low one. Where
     // the colour's pair word is one byte twice and its high word that byte alone, as the tables
@@ -127,7 +127,7 @@ bool coloursPaintOneByte(const GameState& state, int count, const int* colours, 
     // takes that byte, and every other byte keeps its own. The two tests as bits that differ,
     // gathered over the colours without a branch; the high word is not read where both pixels
     // take the pair.
-    const unsigned highMask = state.spanBothPixels != 0 ? 0u : 0xFFFFu;
+    const unsigned highMask = bothPixels ? 0u : 0xFFFFu;
     unsigned differ = 0;
     for (int k = 0; k < count; ++k) {
         const unsigned high = wordPattern(state.ColourHighWord.data()[colours[k]]);
@@ -164,27 +164,27 @@ void fillColumns(
     paintColumns(state, firstColumn, lastColumn, rowTop, rowBottom, colour);
 }
 
-void fillByteRunsFast(GameState& state, int count, const int* offsets, const int* widths, const int* rows,
-    const int* byteIndices, const unsigned char* bytes)
+void fillByteRunsFast(
+    GameState& state, int count, const int* offsets, const int* widths, const int* rows, const unsigned char* bytes)
 {
     auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
     for (int k = 0; k < count; ++k) {
         if (rows[k] > 0)
-            fillBytes(frame + offsets[k], widths[k], rows[k], bytes[byteIndices[k]]);
+            fillBytes(frame + offsets[k], widths[k], rows[k], bytes[k]);
     }
 }
 
 bool fillSymmetricColumnsFast(
     GameState& state, int centreColumn, int centreRow, const int* halfHeights, int count, int colour)
 {
+    const bool both = state.spanBothPixels != 0;
     unsigned char byte = 0;
-    if (!coloursPaintOneByte(state, 1, &colour, &byte))
+    if (!coloursPaintOneByte(state, both, 1, &colour, &byte))
         return false;
     // Row centreRow +- d takes the columns centreColumn +- k for every k whose half height reaches
     // d; the half heights do not grow with k, so those are the columns out to the last such k.
     // Going inwards from the outermost column, each k adds the rows its half height reaches past
     // the next one out's, above the centre and below it, each a rectangle of bytes painted once.
-    const bool both = state.spanBothPixels != 0;
     auto* const frame = reinterpret_cast<unsigned char*>(state.FrameBuffer.data());
     // Row centreRow - d is in the view, 8..191, for d from centreRow - 191 to centreRow - 8, and
     // row centreRow + d for d from 8 - centreRow to 191 - centreRow (d = 0 being the row above's),

@@ -16,18 +16,18 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
 // fillColumn on each of them in turn, left to right, does; clamps the rows to 8..191 in place.
 void fillColumns(
     GameState& state, int16_t firstColumn, int16_t lastColumn, int16_t& rowTop, int16_t& rowBottom, int16_t colour);
-// Whether every pixel fillColumn paints, under the current spanBothPixels, in each of the count
+// Whether every pixel fillColumn paints, with spanBothPixels bothPixels, in each of the count
 // colours (each 0 to 255) takes one byte of the colour's own and leaves the other byte of its
 // word as it is; bytes[k] is set to colour k's byte in any case.
-bool coloursPaintOneByte(const GameState& state, int count, const int* colours, unsigned char* bytes);
+bool coloursPaintOneByte(const GameState& state, bool bothPixels, int count, const int* colours, unsigned char* bytes);
 // count rectangles of bytes painted one after the other, rectangle k rows[k] rows down (none where
-// not positive) of widths[k] bytes from byte offsets[k] of the buffer, in byte bytes[byteIndices[k]].
+// not positive) of widths[k] bytes from byte offsets[k] of the buffer, in byte bytes[k].
 // Pixel columns first to last of rows top to bottom, in a colour that paints one byte
 // (coloursPaintOneByte), are the rectangle from byte 320 top + first, last - first + 1 wide; with
 // spanBothPixels, from the even byte at or before first to the odd one at or after last. The
 // caller has proven every rectangle within the buffer's rows 8 to 191, each row within its own.
-void fillByteRunsFast(GameState& state, int count, const int* offsets, const int* widths, const int* rows,
-    const int* byteIndices, const unsigned char* bytes);
+void fillByteRunsFast(
+    GameState& state, int count, const int* offsets, const int* widths, const int* rows, const unsigned char* bytes);
 // The columns centreColumn - k and centreColumn + k, for k from 0 to count - 1 (at least one),
 // each from centreRow - halfHeights[k] to centreRow + halfHeights[k], leaving the words fillColumn
 // on each of them leaves, left to right; the half heights (not negative) must not grow with k.

@@ -5,6 +5,7 @@
 #include "core/game_state.h"
 #include "core/numbers.h"
 #include "machine/machine.h"
+#include "render/figures.h"
 #include "render/raycaster.h"
 #include "world/live_map.h"
 #include "world/world_map.h"
@@ -124,6 +125,7 @@ void buildWorld(GameState& state, Machine& machine)
     colourCeiling(state);
     stampTexts(state, machine);
     proveViewTables(state);
+    proveFigureColours(state);
 }
 
 }  // namespace bf

@@ -8,6 +8,7 @@
 #include "host/headless/headless_host.h"
 #include "machine/machine.h"
 #include "render/draw_list.h"
+#include "render/figures.h"
 #include "render/raycaster.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ TEST_P(GoldenRun, EveryViewDrawsTheSameFastAndChecked)
         *fast = played;
         *checked = played;
         proveViewTables(*checked);
+        proveFigureColours(*checked);
         EXPECT_TRUE(checked->viewProof == played.viewProof) << "frame " << frames << ": the kept proof differs";
         ViewPaths fastPaths;
         ViewPaths checkedPaths;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -83,6 +85,7 @@ protected:
         const int16_t colours[] = {0, 6, 2, 1, 0, 4};
         for (int k = 0; k < 6; ++k)
             s.FigureColours[k] = colours[k];
+        proveFigureColours(s);
     }
 
     // Enemy n, alive, at scale 1 with its top left corner at (x, y).
@@ -353,6 +356,8 @@ TEST_F(FiguresTest, FastEnemyLeavesTheWordsOfTheCheckedBoxes)
         const int16_t keptColour = c.figureColour >= 0 ? s.FigureColours[c.figureColour] : int16_t{0};
         if (c.figureColour >= 0)
             s.FigureColours[c.figureColour] = c.figureColourValue;
+        // The colours are proven where they are written, as the world's build proves them.
+        proveFigureColours(s);
         // Enemy 3's own colour has a high word of two bytes; every colour of enemy 2 and of the
         // robot paints one byte, unless the case changes a figure colour to one that does not.
         const int enemies[] = {3, 2, GameState::ROBOT};
@@ -503,6 +508,56 @@ TEST_F(FiguresTest, FastHealthPackLeavesTheWordsOfTheCheckedBoxes)
         drawHealthPackChecked(*reference, 1);
         EXPECT_TRUE(std::equal(s.FrameBuffer.begin(), s.FrameBuffer.end(), reference->FrameBuffer.begin()));
     }
+}
+
+// Each figure's colours are proven once, when they are written: every box's byte, and whether all
+// of them paint one byte with single pixels and with both. An enemy takes its figure colours (all
+// six in the tables, used or not), its own index and its skin; the pack only its fixed colours.
+TEST_F(FiguresTest, EachFiguresColoursAreProvenOnce)
+{
+    struct Case {
+        const char* what;
+        int figureColour;  // -1: as set up
+        int16_t figureColourValue;
+        int colour;          // -1: none; else its high word gets a low byte of its own
+        const char* single;  // enemies 0, 3, the robot, the pack: 1 proven, 0 not
+        const char* both;
+    };
+    const Case cases[] = {
+        {"as built", -1, 0, -1, "1111", "1111"},
+        {"own colour 3 of two bytes", -1, 0, 3, "1011", "1111"},
+        {"fixed colour 4 of two bytes", -1, 0, 4, "0000", "1111"},
+        {"skin of two bytes", 1, 3, 3, "0011", "1111"},
+        {"figure colour 256", 3, 256, -1, "0001", "0001"},
+        {"unused figure colour -1", 2, -1, -1, "0001", "0001"},
+    };
+    const std::size_t figures[] = {0, 3, GameState::ROBOT, GameState::ViewProof::FIGURES - 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto proven = std::make_unique<GameState>(s);
+        if (c.figureColour >= 0)
+            proven->FigureColours[c.figureColour] = c.figureColourValue;
+        if (c.colour >= 0)
+            proven->ColourHighWord[c.colour] = static_cast<int16_t>(c.colour * 256 + 1);
+        proveFigureColours(*proven);
+        const GameState::ViewProof& proof = proven->viewProof;
+        for (std::size_t f = 0; f < std::size(figures); ++f) {
+            EXPECT_EQ(proof.figureOneByte[0][figures[f]], c.single[f] == '1') << "figure " << figures[f];
+            EXPECT_EQ(proof.figureOneByte[1][figures[f]], c.both[f] == '1') << "figure " << figures[f];
+        }
+    }
+    // The bytes, box by box, as the world is built: the enemy's own index for the body, the skin,
+    // a figure colour, the fixed colours; the pack's white and red.
+    const auto& enemy = s.viewProof.figureBytes[3];
+    EXPECT_EQ(enemy[2], 3);
+    EXPECT_EQ(enemy[1], 6);
+    EXPECT_EQ(enemy[7], 1);
+    EXPECT_EQ(enemy[21], 114);
+    EXPECT_EQ(s.viewProof.figureBytes[GameState::ROBOT][1], 7);
+    const auto& pack = s.viewProof.figureBytes[GameState::ViewProof::FIGURES - 1];
+    EXPECT_EQ(pack[0], 15);
+    EXPECT_EQ(pack[1], 4);
+    EXPECT_EQ(pack[2], 4);
 }
 
 // With the fast paths off (brimfrost-run --checked-render) each kind of figure that would take its

@@ -305,7 +305,7 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
         const std::vector<uint16_t> expected(state->FrameBuffer.begin(), state->FrameBuffer.end());
 
         startCase(both);
-        ASSERT_TRUE(coloursPaintOneByte(*state, 3, colours, bytes));
+        ASSERT_TRUE(coloursPaintOneByte(*state, both != 0, 3, colours, bytes));
         // Each run's rectangle as fillByteRunsFast takes it.
         std::vector<int> offsets, widths, rows;
         for (int k = 0; k < count; ++k) {
@@ -317,7 +317,10 @@ TEST_F(FrameBufferTest, ByteRunsLeaveTheWordsOfColumnRuns)
             widths.push_back(lastByte - firstByte + 1);
             rows.push_back(firsts[at] <= lasts[at] ? bottom - top + 1 : 0);
         }
-        fillByteRunsFast(*state, count, offsets.data(), widths.data(), rows.data(), indices.data(), bytes);
+        std::vector<unsigned char> runBytes;
+        for (const int index : indices)
+            runBytes.push_back(bytes[index]);
+        fillByteRunsFast(*state, count, offsets.data(), widths.data(), rows.data(), runBytes.data());
         EXPECT_EQ(std::vector<uint16_t>(state->FrameBuffer.begin(), state->FrameBuffer.end()), expected)
             << "both pixels " << both;
     }
@@ -346,7 +349,7 @@ TEST_F(FrameBufferTest, ColoursPaintOneByteOnlyWhereEveryOneDoes)
         state->ColourPairWord[17] = c.pairWord;
         state->spanBothPixels = c.spanBothPixels;
         unsigned char bytes[3] = {};
-        EXPECT_EQ(coloursPaintOneByte(*state, 3, colours, bytes), c.oneByte)
+        EXPECT_EQ(coloursPaintOneByte(*state, c.spanBothPixels != 0, 3, colours, bytes), c.oneByte)
             << std::hex << c.highWord << " " << c.pairWord << " both pixels " << c.spanBothPixels;
         EXPECT_EQ(bytes[0], 200);
         EXPECT_EQ(bytes[1], c.pairWord & 0xFF);

@@ -200,7 +200,8 @@ TEST_F(BuiltWorld, RemovedIceBlockLeavesTheMapButNotTheFloor)
 }
 
 // The world as built is proven for the fast view: every surface colour a colour, the map walled,
-// the colour words with room for a texel, every texture column's texels colours.
+// the colour words with room for a texel, every texture column's texels colours, every figure's
+// colours one byte each.
 TEST_F(BuiltWorld, IsProvenForTheFastView)
 {
     const bf::GameState::ViewProof& proof = state->viewProof;
@@ -210,6 +211,8 @@ TEST_F(BuiltWorld, IsProvenForTheFastView)
     EXPECT_TRUE(proof.texelPairsFit);
     for (std::size_t k = 0; k < proof.texelColumns.size(); ++k)
         EXPECT_TRUE(proof.texelColumns[k]) << "texture " << k / 64 << ", column " << k % 64;
+    for (std::size_t n = 0; n < bf::GameState::ViewProof::FIGURES; ++n)
+        EXPECT_TRUE(proof.figureOneByte[0][n] && proof.figureOneByte[1][n]) << "figure " << n;
 }
 
 // An ice block shot out keeps the proof, as proving the tables anew finds, but where it lies on the
