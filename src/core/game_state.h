@@ -166,8 +166,8 @@ struct GameState {
         bool surfaceColours = false;
         // No WorldMap cell is negative and every border cell is a wall.
         bool mapWalled = false;
-        // Every ColourHighWord entry plus any colour fits in 16 bits.
-        bool texelPairsFit = false;
+        // Every ColourHighWord entry c is c << 8 in 16 bits: a texel pair is (right << 8) | left.
+        bool highWordsShifted = false;
         // Texture column (t, u), element t * 64 + u: all 64 texels are colours.
         std::array<bool, std::size_t{TEXTURE_LAST + 1} * 64> texelColumns{};
         // Figure n, the enemies and then the health pack: box k's colour paints the one byte

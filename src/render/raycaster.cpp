@@ -348,7 +348,7 @@ constexpr bool nearWallsEndAtMostOneRowBelow()
 
 // The texel pairs of a textured wall: texel row t of texture column `column`, the right pixel and
 // high byte, and of `previousColumn`, the left. FAST: both columns' texels proven colours and every
-// colour word proven to leave room for one, so a pair is the plain sum of raw reads.
+// colour's high word proven the colour shifted, so a pair is (right << 8) | left.
 template <bool FAST>
 class WallTexels {
 public:
@@ -364,10 +364,19 @@ public:
     uint16_t pair(int texelRow) const
     {
         if constexpr (FAST)
-            return wordPattern(static_cast<int16_t>(state_.ColourHighWord.data()[right_[texelRow]] + left_[texelRow]));
+            return static_cast<uint16_t>((right_[texelRow] << 8) | left_[texelRow]);
         else
             return wordPattern(toInt16(state_.ColourHighWord[state_.TextureBank(texture_, column_, texelRow)] +
                 state_.TextureBank(texture_, previousColumn_, texelRow)));
+    }
+
+    // FAST: the pairs of all 64 texel rows, eight at a time.
+    void allPairs(uint16_t* pairs) const
+    {
+        for (int k = 0; k < TEXELS; k += laneCount<WordLanes>)
+            storeLanes(pairs + k,
+                (loadLanes<WordLanes>(right_ + k) << 8) |
+                    loadLanes<WordLanes>(left_ + k));
     }
 
 private:
@@ -389,31 +398,47 @@ bool nearWallFits(int16_t halfHeight)
 // wall up to NEAR_TABLE_LAST takes each row's texel row from NEAR_TEXEL_ROWS, writing each row once.
 // Either way the rows it paints lie within the view: a near wall's are held to it, and a distant
 // one's, for half heights 1 to 31, lie within 69 to 130 (below 1 there are none).
+// Paints `rows` rows of one word column from `word` down, row k with texel row texelRows[k]. FAST,
+// a near wall, of 64 rows or more, makes each texel row's pair once (for fewer rows that costs more
+// than it saves).
+template <bool FAST>
+void paintTexelRows(uint16_t* word, const uint8_t* texelRows, int rows, const WallTexels<FAST>& texels)
+{
+    if (FAST && rows >= TEXELS) {
+        alignas(16) std::array<uint16_t, TEXELS> pairs;
+        texels.allPairs(pairs.data());
+#pragma GCC unroll 4
+        for (int k = 0; k < rows; ++k)
+            word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = pairs[texelRows[k]];
+        return;
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < rows; ++k)
+        word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texels.pair(texelRows[k]);
+}
+
+// A textured wall of half height `halfHeight` in word column wordColumn. FAST: its texels as
+// WallTexels<true> proves them and, for a near wall, nearWallFits, so nothing can fail, and a near
+// wall up to NEAR_TABLE_LAST takes each row's texel row from NEAR_TEXEL_ROWS, writing each row once.
+// Either way the rows it paints lie within the view: a near wall's are held to it, and a distant
+// one's, for half heights 1 to 31, lie within 69 to 130 (below 1 there are none).
 template <bool FAST>
 void drawTexturedWall(GameState& state, int wordColumn, int16_t halfHeight, const WallTexels<FAST>& texels)
 {
     uint16_t* column = state.FrameBuffer.data() + wordColumn;
     if (FAST && halfHeight > FAR_HALF_HEIGHT_LAST && halfHeight <= NEAR_TABLE_LAST) {
         const int first = nearWallFirstRow(halfHeight);
-        const uint8_t* texelRows =
-            NEAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight - FAR_HALF_HEIGHT_LAST - 1)].data();
-        uint16_t* word = column + first * WORDS_PER_ROW;
-        const int rows = nearWallLastRow(halfHeight) + 1 - first;
-#pragma GCC unroll 4
-        for (int k = 0; k < rows; ++k)
-            word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texels.pair(texelRows[k]);
+        paintTexelRows(column + first * WORDS_PER_ROW,
+            NEAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight - FAR_HALF_HEIGHT_LAST - 1)].data(),
+            nearWallLastRow(halfHeight) + 1 - first, texels);
     } else if (halfHeight > FAR_HALF_HEIGHT_LAST) {
         forEachNearRun<FAST>(halfHeight, [&](int first, int last, int texelRow) {
             const uint16_t pair = texels.pair(texelRow);
             fillRows(column + first * WORDS_PER_ROW, last + 1 - first, pair);
         });
     } else if (halfHeight >= 1) {
-        uint16_t* word = column + (100 - halfHeight) * WORDS_PER_ROW;
-        const uint8_t* texelRows = FAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data();
-#pragma GCC unroll 4
-        for (int k = 0; k < 2 * halfHeight; ++k)
-            word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] =
-                texels.pair(FAST ? texelRows[k] : farTexelRow(halfHeight, k));
+        paintTexelRows(column + (100 - halfHeight) * WORDS_PER_ROW,
+            FAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data(), 2 * halfHeight, texels);
     }
 }
 
@@ -992,7 +1017,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
             halfHeight = guardedValue(state, halfHeight, [&] { return roundToInt16(factor / depth); });
             const int16_t cell = hit.cell;
             const bool textured = cell <= GameState::TEXTURE_LAST;
-            const bool fastTexture = fast && textured && proof.texelPairsFit &&
+            const bool fastTexture = fast && textured && proof.highWordsShifted &&
                 texelColumnFast(proof, cell, textureColumn) && texelColumnFast(proof, cell, previousTextureColumn) &&
                 (halfHeight <= FAR_HALF_HEIGHT_LAST || nearWallFits(halfHeight));
             // Only a near textured wall paints below its bottom row, 99 + halfHeight: its last texel
@@ -1061,9 +1086,10 @@ void proveViewTables(GameState& state)
     for (int y = 0; y < GameState::MAP_ROWS; ++y)
         walled = walled && state.WorldMap(0, y) != 0 && state.WorldMap(GameState::MAP_COLUMNS - 1, y) != 0;
     proof.mapWalled = walled;
-    proof.texelPairsFit = true;
-    for (const int16_t highWord : state.ColourHighWord)
-        proof.texelPairsFit = proof.texelPairsFit && highWord <= INT16_MAX - 255;
+    proof.highWordsShifted = true;
+    for (int colour = 0; colour < 256; ++colour)
+        proof.highWordsShifted =
+            proof.highWordsShifted && static_cast<uint16_t>(state.ColourHighWord[colour]) == colour << 8;
     for (int texture = 0; texture < TEXTURES; ++texture)
         for (int column = 0; column < TEXELS; ++column)
             proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)] =

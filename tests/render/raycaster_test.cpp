@@ -344,7 +344,7 @@ TEST_F(RaycasterTest, K32TakesTheNearPathAndItsLastRunCoversTheFirstFloorRow)
 
 // The fast near-wall loop writes each row once from a table up to half height 159, and above it
 // paints each run over the one before, unchecked, as the checked loop does. An entry of the colour-word
-// table with no room for a texel pair (a colour no texel of texture 3 has) sends every wall down
+// table that is not its colour shifted (a colour no texel of texture 3 has) sends every wall down
 // the checked loop, which must draw the very same view: half heights from 31 to thousands, the
 // runs' ends and the view's edges at every offset.
 TEST_F(RaycasterTest, FastNearWallsDrawWhatTheCheckedLoopDoes)
@@ -365,7 +365,7 @@ TEST_F(RaycasterTest, FastNearWallsDrawWhatTheCheckedLoopDoes)
             EXPECT_GT(fast.count(ViewPath::WallFast), 0);
             EXPECT_EQ(fast.count(ViewPath::WallChecked), 0);
             const std::vector<uint16_t> fastFrame(state->FrameBuffer.begin(), state->FrameBuffer.end());
-            state->ColourHighWord[200] = INT16_MAX;
+            state->ColourHighWord[200] = angle == 40 ? int16_t{0x0100} : INT16_MAX;
             state->FrameBuffer.fill(UNTOUCHED);
             const ViewPaths poisoned = render(x, 15.3f, angle);
             EXPECT_EQ(poisoned.count(ViewPath::WallFast), 0);
@@ -373,6 +373,24 @@ TEST_F(RaycasterTest, FastNearWallsDrawWhatTheCheckedLoopDoes)
             const std::vector<uint16_t> checked(state->FrameBuffer.begin(), state->FrameBuffer.end());
             EXPECT_EQ(fastFrame, checked) << "distance " << distance << ", angle " << angle;
         }
+    }
+}
+
+// A texel whose colour's high word is not the colour shifted is drawn with that high word, down
+// the checked loop: near and far, the pair is the table's word plus the left texel.
+TEST_F(RaycasterTest, AHighWordNotTheColourShiftedIsDrawnAsTheTableHasIt)
+{
+    for (int u = 0; u < 64; ++u)
+        for (int v = 0; v < 64; ++v)
+            state->TextureBank(3, u, v) = 5;
+    for (int y = 1; y < GameState::MAP_ROWS - 1; ++y)
+        state->WorldMap(21, y) = 3;
+    state->ColourHighWord[5] = int16_t{0x0700};
+    for (const float distance : {5.0f, 1.0f}) {
+        const ViewPaths taken = render(21.0f - distance, 15.3f, 0);
+        EXPECT_EQ(taken.count(ViewPath::WallFast), 0);
+        EXPECT_GT(taken.count(ViewPath::WallChecked), 0);
+        EXPECT_EQ(word(80, 100), 0x0705) << "distance " << distance;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "machine/console_font.h"
 #include "machine/random_generator.h"
 #include "render/raycaster.h"
+#include "render/trig_tables.h"
 #include "support/headless_machine.h"
 #include "world/live_map.h"
 
@@ -24,6 +25,8 @@ std::unique_ptr<bf::GameState> builtWorld(bf::test::HeadlessMachine& machine)
     state->errorTrapInstalled = 1;
     state->levelReadPosition = FIRST_MAP_ROW_ITEM;
     machine.setGraphicsMode();
+    // As at start-up: the colour tables come before the world.
+    bf::buildTables(*state);
     bf::buildWorld(*state, machine);
     return state;
 }
@@ -200,15 +203,15 @@ TEST_F(BuiltWorld, RemovedIceBlockLeavesTheMapButNotTheFloor)
 }
 
 // The world as built is proven for the fast view: every surface colour a colour, the map walled,
-// the colour words with room for a texel, every texture column's texels colours, every figure's
-// colours one byte each.
+// each colour's high word the colour shifted, every texture column's texels colours, every
+// figure's colours one byte each.
 TEST_F(BuiltWorld, IsProvenForTheFastView)
 {
     const bf::GameState::ViewProof& proof = state->viewProof;
     EXPECT_TRUE(proof.fastPaths);
     EXPECT_TRUE(proof.surfaceColours);
     EXPECT_TRUE(proof.mapWalled);
-    EXPECT_TRUE(proof.texelPairsFit);
+    EXPECT_TRUE(proof.highWordsShifted);
     for (std::size_t k = 0; k < proof.texelColumns.size(); ++k)
         EXPECT_TRUE(proof.texelColumns[k]) << "texture " << k / 64 << ", column " << k % 64;
     for (std::size_t n = 0; n < bf::GameState::ViewProof::FIGURES; ++n)
