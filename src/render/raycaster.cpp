@@ -35,7 +35,7 @@ constexpr int TEXTURES = GameState::TEXTURE_LAST + 1;
 const int16_t* mapCells(const Grid<int16_t, GameState::MAP_COLUMNS, GameState::MAP_ROWS>& map) { return &map(0, 0); }
 const int16_t* texelColumn(const GameState& state, int texture, int column)
 {
-    return &state.TextureBank(texture, column, 0);
+    return &state.TextureBank(0, 0, 0) + (static_cast<std::ptrdiff_t>(texture) * TEXELS + column) * TEXELS;
 }
 
 // The bits set in any of values[0 .. count), as 16 bits, count a multiple of 8: eight values at a
