@@ -108,11 +108,10 @@ struct Hit {
     float lineOffsetX = 0, lineOffsetY = 0;
 };
 
-// castRay's proven steps from point (x, y), as long as they go on: into an open cell and, where a
-// step passes a grid corner, past two open side cells. The axis whose cell changes on nearly every
-// step is ALONG_X's; the other one's, watched, changes seldom, and only then can a step pass a
-// corner, so the loop looks at the corner only when it does. Returns the cell of the point where
-// it stops.
+// castRay's proven steps from point (x, y) while they go on: into an open cell and, past a grid
+// corner, beside two open cells. Only a step that changes the watched axis's cell (the one that
+// changes seldom, not ALONG_X's) can pass a corner, so only then is the corner looked at. Returns
+// the cell of the point where the walk stops.
 template <bool ALONG_X>
 int16_t walkOpenFast(const int16_t* map, int& x, int& y, int stepX, int stepY)
 {
@@ -138,11 +137,9 @@ int16_t walkOpenFast(const int16_t* map, int& x, int& y, int stepX, int stepY)
 }
 
 // FAST: the call has proven the map's border walled and its cells not negative, and the ray its
-// eye inside the border and its steps shorter than a cell (rayStepsShort). Then each step moves
-// at most one cell along each axis, so from an inner cell it reaches cells of the map only (the
-// cell and both side cells of a corner), where an inner cell goes on and a border cell, a wall,
-// stops it whichever side of a corner it passes. Its points stay within 0 to 60 x 256, where no
-// sum overflows, no index leaves the map and / 256 is a shift.
+// eye inside the border and its steps shorter than a cell (rayStepsShort). Each step then moves at
+// most one cell along each axis and meets cells of the map only, the border stopping it; its
+// points stay within 0 to 60 x 256, where nothing overflows and / 256 is a shift.
 template <bool FAST>
 Hit castRay(const GameState& state, const Eye& eye, int angle)
 {
@@ -159,7 +156,6 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
     const int16_t signY = sign(stepY);
 
     Hit hit;
-    // (1 - sign) / 2: 1 for a sign of -1, 0 for 0 and 1.
     hit.backwardX = static_cast<int16_t>(stepX < 0);
     hit.backwardY = static_cast<int16_t>(stepY < 0);
     hit.lineOffsetX = static_cast<float>(hit.backwardX) - eye.x;
@@ -176,10 +172,8 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         if constexpr (FAST) {
             int x = rayX;
             int y = rayY;
-            if (stepX * stepX >= stepY * stepY)
-                cell = walkOpenFast<true>(map, x, y, stepX, stepY);
-            else
-                cell = walkOpenFast<false>(map, x, y, stepX, stepY);
+            cell = stepX * stepX >= stepY * stepY ? walkOpenFast<true>(map, x, y, stepX, stepY)
+                                                  : walkOpenFast<false>(map, x, y, stepX, stepY);
             rayX = static_cast<int16_t>(x);
             rayY = static_cast<int16_t>(y);
             lastCellX = static_cast<int16_t>((x - stepX) >> 8);
@@ -193,60 +187,43 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
             cellY = static_cast<int16_t>(rayY / 256);
             cell = cellAt(cellX, cellY);
         }
-        // Grid lines crossed by this step: no step advances a whole cell along either axis. Proven,
-        // the points are not negative, so a cell changes only by one in the step's direction, and
-        // a line was crossed where it changed at all.
+        // Grid lines crossed: proven, the points are not negative and a cell changes by one in the
+        // step's direction or not at all.
         const int crossed = FAST ? int{cellX != lastCellX} + int{cellY != lastCellY}
                                  : (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
-
+        int16_t face = 0;  // 0 a column line, 1 a row line
         if (crossed != 2) {
             if (cell == 0)
                 continue;
-            // The step left its point less the step, whose cell along x is lastCellX: where
-            // that is kept, the line crossed is a row line.
-            hit.face = 0;
+            // A step that kept its column crossed a row line.
             if (lastCellX == cellX)
-                hit.face = toInt16(crossed & 1);
-            hit.cell = cell;
-            hit.cellX = cellX;
-            hit.cellY = cellY;
-            return hit;
-        }
-
-        // The step passed a grid corner: one side cell is reached by the y move alone, the other
-        // by the x move alone.
-        const int16_t besideY = cellAt(lastCellX, cellY);
-        const int16_t besideX = cellAt(cellX, lastCellY);
-        if (besideY + cell + besideX == 0)
-            continue;
-        // Which line the ray crossed first: 1 the column line (through besideX), -1 the row line
-        // (through besideY), 0 exactly through the corner. Every term is exact in double, so the
-        // sign is the true side; in single a ray passing a hair beside the corner can come out as 0.
-        const double across = static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
-            static_cast<double>(rayY - eye.fixedY) * (static_cast<double>(cellX) + hit.lineOffsetX);
-        const int order = signX * signY * sign(across);
-        if (order == 1 && besideX + cell == 0)
-            continue;
-        if (order <= 0 && besideY + cell == 0)
-            continue;
-
-        if (order > 0) {
-            if (besideX != 0) {
+                face = toInt16(crossed & 1);
+        } else {
+            // A grid corner: one side cell is reached by the y move alone, the other by the x move.
+            const int16_t besideY = cellAt(lastCellX, cellY);
+            const int16_t besideX = cellAt(cellX, lastCellY);
+            if (besideY + cell + besideX == 0)
+                continue;
+            // The line crossed first: 1 the column line (into besideX), -1 the row line, 0 the
+            // corner itself. Exact in double; in single a ray a hair beside the corner can give 0.
+            const double across = static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
+                static_cast<double>(rayY - eye.fixedY) * (static_cast<double>(cellX) + hit.lineOffsetX);
+            const int order = signX * signY * sign(across);
+            if ((order == 1 && besideX + cell == 0) || (order <= 0 && besideY + cell == 0))
+                continue;
+            // The side cell passed first, or else the corner cell through the other line.
+            if (order > 0 && besideX != 0) {
                 cell = besideX;
                 cellY = lastCellY;
-                hit.face = 0;
-            } else {
-                hit.face = 1;  // the corner cell, entered through its row line
-            }
-        } else {
-            if (besideY != 0) {
+            } else if (order > 0) {
+                face = 1;
+            } else if (besideY != 0) {
                 cell = besideY;
                 cellX = lastCellX;
-                hit.face = 1;
-            } else {
-                hit.face = 0;  // the corner cell, entered through its column line
+                face = 1;
             }
         }
+        hit.face = face;
         hit.cell = cell;
         hit.cellX = cellX;
         hit.cellY = cellY;
