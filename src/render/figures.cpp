@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 namespace bf {
 
@@ -260,10 +261,16 @@ bool ballColumnPainted(const GameState& state, int visibleEnds, int column, floa
 }
 
 // Half the height of a ball's column dx columns from its centre, an ellipse 0.8 as tall as it is
-// wide.
-float ballHalfHeight(float dx, float realRadius)
+// wide: of one column, or of four at once, where a lane past the radius takes the root of 0 rather
+// than NaN.
+template <class Reals>
+Reals ballHalfHeight(Reals dx, float realRadius)
 {
-    return 0.8f * realRadius * std::sqrt(1.0f - dx * dx / (realRadius * realRadius));
+    const Reals quotient = 1.0f - dx * dx / (realRadius * realRadius);
+    if constexpr (std::is_same_v<Reals, float>)
+        return 0.8f * realRadius * std::sqrt(quotient);
+    else
+        return 0.8f * realRadius * sqrtLanes(greatestOf(quotient, lanesOf<Reals>(0.0f)));
 }
 
 }  // namespace
@@ -316,10 +323,12 @@ FigurePaths drawBall(
         taken.take(FigurePath::Checked);
         return taken;
     }
-    // Only the first `radius` entries are read.
+    // Four at a time; only the first `radius` entries are read.
     std::array<int, 160> halfHeights;
-    for (int k = 0; k < ballRadius; ++k)
-        halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(static_cast<float>(k), realRadius));
+    for (int k = 0; k < ballRadius; k += 4) {
+        const FloatLanes dx = static_cast<float>(k) + FloatLanes{0.0f, 1.0f, 2.0f, 3.0f};
+        storeLanes(&halfHeights[static_cast<std::size_t>(k)], roundLanes(ballHalfHeight(dx, realRadius)));
+    }
     if (fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour)) {
         taken.take(FigurePath::Fast);
     } else {
