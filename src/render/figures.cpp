@@ -215,16 +215,16 @@ bool drawBoxesFast(GameState& state, std::size_t n, const FigureExtent& extent, 
     // top is held to at least 8 and its bottom to at most 191, the view's rows, the same way:
     // rounding does not decrease and leaves 8 and 191 as they are, so holding before it gives the
     // rows holding after it would.
-    // Each box is then the rectangle of bytes fillByteRunsFast paints: with spanBothPixels its
-    // first byte held to the left of its word and its last to the right, by a mask rather than a
-    // test a box, and no rows where its columns are reversed.
+    // Each box is then the rectangle of its bytes that fillByteRunsFast paints, with no rows where
+    // its columns are reversed.
     constexpr std::size_t PADDED = BoxUnits<N>::PADDED;
     // Every entry is stored by the groups below before it is read.
     std::array<int, PADDED> offsets, widths, rows;
     const FloatLanes xs = lanesOf<FloatLanes>(x), ys = lanesOf<FloatLanes>(y);
     const FloatLanes firstRow = lanesOf<FloatLanes>(8.0f), lastRow = lanesOf<FloatLanes>(191.0f);
     const FloatLanes firstColumn = lanesOf<FloatLanes>(0.0f), lastColumn = lanesOf<FloatLanes>(319.0f);
-    const int firstMask = both ? ~1 : ~0, lastBit = both ? 1 : 0;
+    // The boxes' bytes as firstByteOf and lastByteOf give them, by a mask and a bit for all four.
+    const int firstMask = firstByteOf(~0, both), lastBit = lastByteOf(0, both);
     for (std::size_t k = 0; k < PADDED; k += 4) {
         const auto end = [&](const FloatLanes& placement, const std::array<float, PADDED>& boxUnits) {
             return boxEnd(placement, loadLanes<FloatLanes>(&boxUnits[k]), scale);
@@ -282,8 +282,8 @@ void drawBox(GameState& state, float left, int16_t& top, float right, int16_t& b
     const int first = boxColumn<true>(left);
     const int last = boxColumn<true>(right);
     // Each run of neighbouring columns in front of the wall (a figure at exactly the wall's depth
-    // hides behind it) is painted in one go, as its columns
-    // one by one would be. The columns lie within 0 to 319, so their depths are read unchecked.
+    // hides behind it) is painted in one go, as its columns one by one would be. The columns lie
+    // within 0 to 319, so their depths are read unchecked.
     const int firstOnScreen = std::max(first, 0);
     const int lastOnScreen = std::min(last, SCREEN_LAST_COLUMN);
     const float* wallDepth = state.DepthBuffer.data();
@@ -316,25 +316,22 @@ FigurePaths drawBall(
     FigurePaths taken;
     const float realRadius = static_cast<float>(ballRadius);
     const int highestHalf = ballRadius >= 1 ? roundProven(0.8f * realRadius) : 0;
-    if (!(state.viewProof.fastPaths &&
-            visibleBallEnds(state, centre - ballRadius + 1, centre + ballRadius - 1, depth) == 2 && colour >= 0 &&
-            colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767)) {
-        drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
-        taken.take(FigurePath::Checked);
-        return taken;
+    if (state.viewProof.fastPaths &&
+        visibleBallEnds(state, centre - ballRadius + 1, centre + ballRadius - 1, depth) == 2 && colour >= 0 &&
+        colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767) {
+        // Four at a time; only the first `radius` entries are read.
+        std::array<int, 160> halfHeights;
+        for (int k = 0; k < ballRadius; k += 4) {
+            const FloatLanes dx = static_cast<float>(k) + FloatLanes{0.0f, 1.0f, 2.0f, 3.0f};
+            storeLanes(&halfHeights[static_cast<std::size_t>(k)], roundLanes(ballHalfHeight(dx, realRadius)));
+        }
+        if (fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour)) {
+            taken.take(FigurePath::Fast);
+            return taken;
+        }
     }
-    // Four at a time; only the first `radius` entries are read.
-    std::array<int, 160> halfHeights;
-    for (int k = 0; k < ballRadius; k += 4) {
-        const FloatLanes dx = static_cast<float>(k) + FloatLanes{0.0f, 1.0f, 2.0f, 3.0f};
-        storeLanes(&halfHeights[static_cast<std::size_t>(k)], roundLanes(ballHalfHeight(dx, realRadius)));
-    }
-    if (fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour)) {
-        taken.take(FigurePath::Fast);
-    } else {
-        drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
-        taken.take(FigurePath::Checked);
-    }
+    drawBallChecked(state, centreColumn, centreRow, radius, colour, depth);
+    taken.take(FigurePath::Checked);
     return taken;
 }
 
@@ -417,14 +414,10 @@ FigurePaths drawShot(GameState& state, int n)
     // Machine-gun bullets keep their look in every slot; slot 0 is a plasma ball unless the machine
     // gun is selected and no plasma shot is flying.
     const bool bullet = n != 0 || (state.weapon == 1 && state.plasmaFlying == 0);
+    const float radius = static_cast<float>(shot.radius);
     guarded(state, [&] {
-        if (bullet) {
-            taken = drawBall(state, shot.screenX, roundToInt16(30.0f / shot.distance + 100.0f),
-                roundToInt16(static_cast<float>(shot.radius) / 3.0f + 1.0f), 0, shot.distance);
-        } else {
-            taken = drawBall(state, shot.screenX, roundToInt16(10.0f / shot.distance + 100.0f),
-                roundToInt16(static_cast<float>(shot.radius) * 1.5f), 13, shot.distance);
-        }
+        taken = drawBall(state, shot.screenX, roundToInt16((bullet ? 30.0f : 10.0f) / shot.distance + 100.0f),
+            roundToInt16(bullet ? radius / 3.0f + 1.0f : radius * 1.5f), bullet ? 0 : 13, shot.distance);
     });
     return taken;
 }

@@ -195,8 +195,8 @@ bool fillSymmetricColumnsFast(
     for (int k = count - 1; k >= 0; --k) {
         if (halfHeights[k] <= reached)
             continue;  // no rows past the next column out's
-        const int first = both ? (centreColumn - k) & ~1 : centreColumn - k;
-        const int last = both ? (centreColumn + k) | 1 : centreColumn + k;
+        const int first = firstByteOf(centreColumn - k, both);
+        const int last = lastByteOf(centreColumn + k, both);
         unsigned char* const centre = frame + centreRow * BYTES_PER_ROW + first;
         const int nearest = reached + 1, furthest = halfHeights[k];
         const int aboveNear = std::max(nearest, aboveLeast), aboveFar = std::min(furthest, aboveMost);

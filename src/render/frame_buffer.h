@@ -20,12 +20,15 @@ void fillColumns(
 // colours (each 0 to 255) takes one byte of the colour's own and leaves the other byte of its
 // word as it is; bytes[k] is set to colour k's byte in any case.
 bool coloursPaintOneByte(const GameState& state, bool bothPixels, int count, const int* colours, unsigned char* bytes);
+// The first and the last byte that pixel columns first to last take in a colour that paints one
+// byte (coloursPaintOneByte): the columns' own, or with spanBothPixels the whole words, from the
+// even byte at or before first to the odd one at or after last.
+inline int firstByteOf(int first, bool bothPixels) { return bothPixels ? first & ~1 : first; }
+inline int lastByteOf(int last, bool bothPixels) { return bothPixels ? last | 1 : last; }
 // count rectangles of bytes painted one after the other, rectangle k rows[k] rows down (none where
-// not positive) of widths[k] bytes from byte offsets[k] of the buffer, in byte bytes[k].
-// Pixel columns first to last of rows top to bottom, in a colour that paints one byte
-// (coloursPaintOneByte), are the rectangle from byte 320 top + first, last - first + 1 wide; with
-// spanBothPixels, from the even byte at or before first to the odd one at or after last. The
-// caller has proven every rectangle within the buffer's rows 8 to 191, each row within its own.
+// not positive) of widths[k] bytes from byte offsets[k] of the buffer, in byte bytes[k]: pixel
+// columns of rows top to bottom are the rectangle of their bytes from row top. The caller has
+// proven every rectangle within the buffer's rows 8 to 191, each row within its own.
 void fillByteRunsFast(
     GameState& state, int count, const int* offsets, const int* widths, const int* rows, const unsigned char* bytes);
 // The columns centreColumn - k and centreColumn + k, for k from 0 to count - 1 (at least one),
