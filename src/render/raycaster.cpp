@@ -272,43 +272,37 @@ constexpr void forEachNearRun(int halfHeight, Paint&& paint)
     }
 }
 
-// The first and the last row a near wall paints: its top, or the view's, to the end of texel row
-// 63's run, or the view's.
-constexpr int nearWallFirstRow(int halfHeight) { return std::max(100 - halfHeight, VIEW_TOP); }
-constexpr int nearWallLastRow(int halfHeight)
-{
-    return std::min(nearRunStart(halfHeight, TEXELS - 1) + nearRunRows(halfHeight), VIEW_BOTTOM);
-}
-
 // A distant wall's rule: row k of its 2 halfHeight rows shows texel row k 63 / (2 halfHeight - 1).
 constexpr int farTexelRow(int halfHeight, int k) { return k * 63 / (2 * halfHeight - 1); }
 
-// farTexelRow of each row of a distant wall, by its half height, 1 to 31: there the divisor is 1 to
-// 61 and the texel row 0 to 63.
-constexpr auto FAR_TEXEL_ROWS = [] {
-    std::array<std::array<uint8_t, std::size_t{2} * FAR_HALF_HEIGHT_LAST>, FAR_HALF_HEIGHT_LAST + 1> rows{};
-    for (int halfHeight = 1; halfHeight <= FAR_HALF_HEIGHT_LAST; ++halfHeight)
-        for (int k = 0; k < 2 * halfHeight; ++k)
-            rows[static_cast<std::size_t>(halfHeight)][static_cast<std::size_t>(k)] =
-                static_cast<uint8_t>(farTexelRow(halfHeight, k));
-    return rows;
-}();
+// The first and the last row a wall paints within the view.
+constexpr int wallFirstRow(int halfHeight) { return std::max(100 - halfHeight, VIEW_TOP); }
+constexpr int wallLastRow(int halfHeight)
+{
+    if (halfHeight <= FAR_HALF_HEIGHT_LAST)
+        return 99 + halfHeight;
+    return std::min(nearRunStart(halfHeight, TEXELS - 1) + nearRunRows(halfHeight), VIEW_BOTTOM);
+}
 
-// Near walls up to this half height take their rows' texel rows from a table: their runs are a
+// Walls up to this half height take their rows' texel rows from a table: a near wall's runs are a
 // few rows long, too short to pay for a loop each.
-constexpr int NEAR_TABLE_LAST = 159;
+constexpr int TABLE_HALF_HEIGHT_LAST = 159;
 
-// The texel row each row of a near wall shows, by its half height, from its first row on: the
-// runs painted over each other by forEachNearRun itself, run once when building.
-constexpr auto NEAR_TEXEL_ROWS = [] {
-    std::array<std::array<uint8_t, VIEW_BOTTOM + 1 - VIEW_TOP>, NEAR_TABLE_LAST - FAR_HALF_HEIGHT_LAST> rows{};
-    for (int halfHeight = FAR_HALF_HEIGHT_LAST + 1; halfHeight <= NEAR_TABLE_LAST; ++halfHeight) {
-        auto& texelRows = rows[static_cast<std::size_t>(halfHeight - FAR_HALF_HEIGHT_LAST - 1)];
-        forEachNearRun<true>(halfHeight, [&](int first, int last, int texelRow) {
+// The texel row each row of a wall shows, by its half height, from its first row on: the distant
+// wall's rule, or the near wall's runs painted over each other by forEachNearRun itself.
+constexpr auto TEXEL_ROWS = [] {
+    std::array<std::array<uint8_t, VIEW_BOTTOM + 1 - VIEW_TOP>, TABLE_HALF_HEIGHT_LAST + 1> rows{};
+    for (int halfHeight = 1; halfHeight <= TABLE_HALF_HEIGHT_LAST; ++halfHeight) {
+        const auto paint = [&](int first, int last, int texelRow) {
             for (int row = first; row <= last; ++row)
-                texelRows[static_cast<std::size_t>(row - nearWallFirstRow(halfHeight))] =
+                rows[static_cast<std::size_t>(halfHeight)][static_cast<std::size_t>(row - wallFirstRow(halfHeight))] =
                     static_cast<uint8_t>(texelRow);
-        });
+        };
+        if (halfHeight <= FAR_HALF_HEIGHT_LAST)
+            for (int k = 0; k < 2 * halfHeight; ++k)
+                paint(100 - halfHeight + k, 100 - halfHeight + k, farTexelRow(halfHeight, k));
+        else
+            forEachNearRun<true>(halfHeight, paint);
     }
     return rows;
 }();
@@ -318,7 +312,7 @@ constexpr auto NEAR_TEXEL_ROWS = [] {
 constexpr bool nearWallsEndAtMostOneRowBelow()
 {
     for (int halfHeight = FAR_HALF_HEIGHT_LAST + 1; halfHeight < FARTHEST_FLOOR_ROW; ++halfHeight)
-        if (nearWallLastRow(halfHeight) > 100 + halfHeight)
+        if (wallLastRow(halfHeight) > 100 + halfHeight)
             return false;
     return true;
 }
@@ -351,9 +345,7 @@ public:
     void allPairs(uint16_t* pairs) const
     {
         for (int k = 0; k < TEXELS; k += laneCount<WordLanes>)
-            storeLanes(pairs + k,
-                (loadLanes<WordLanes>(right_ + k) << 8) |
-                    loadLanes<WordLanes>(left_ + k));
+            storeLanes(pairs + k, (loadLanes<WordLanes>(right_ + k) << 8) | loadLanes<WordLanes>(left_ + k));
     }
 
 private:
@@ -370,11 +362,6 @@ bool nearWallFits(int16_t halfHeight)
     return nearRunStart(halfHeight, TEXELS - 1) + nearRunRows(halfHeight) <= INT16_MAX;
 }
 
-// A textured wall of half height `halfHeight` in word column wordColumn. FAST: its texels as
-// WallTexels<true> proves them and, for a near wall, nearWallFits, so nothing can fail, and a near
-// wall up to NEAR_TABLE_LAST takes each row's texel row from NEAR_TEXEL_ROWS, writing each row once.
-// Either way the rows it paints lie within the view: a near wall's are held to it, and a distant
-// one's, for half heights 1 to 31, lie within 69 to 130 (below 1 there are none).
 // Paints `rows` rows of one word column from `word` down, row k with texel row texelRows[k]. FAST,
 // a near wall, of 64 rows or more, makes each texel row's pair once (for fewer rows that costs more
 // than it saves).
@@ -394,28 +381,22 @@ void paintTexelRows(uint16_t* word, const uint8_t* texelRows, int rows, const Wa
         word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = texels.pair(texelRows[k]);
 }
 
-// A textured wall of half height `halfHeight` in word column wordColumn. FAST: its texels as
-// WallTexels<true> proves them and, for a near wall, nearWallFits, so nothing can fail, and a near
-// wall up to NEAR_TABLE_LAST takes each row's texel row from NEAR_TEXEL_ROWS, writing each row once.
-// Either way the rows it paints lie within the view: a near wall's are held to it, and a distant
-// one's, for half heights 1 to 31, lie within 69 to 130 (below 1 there are none).
+// A textured wall of half height `halfHeight` in word column wordColumn, within the view's rows.
+// FAST: its texels as WallTexels<true> proves them and, for a near wall, nearWallFits, so nothing
+// can fail, and a near wall up to TABLE_HALF_HEIGHT_LAST writes each row once, from TEXEL_ROWS;
+// checked, a near wall paints its runs.
 template <bool FAST>
 void drawTexturedWall(GameState& state, int wordColumn, int16_t halfHeight, const WallTexels<FAST>& texels)
 {
     uint16_t* column = state.FrameBuffer.data() + wordColumn;
-    if (FAST && halfHeight > FAR_HALF_HEIGHT_LAST && halfHeight <= NEAR_TABLE_LAST) {
-        const int first = nearWallFirstRow(halfHeight);
-        paintTexelRows(column + first * WORDS_PER_ROW,
-            NEAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight - FAR_HALF_HEIGHT_LAST - 1)].data(),
-            nearWallLastRow(halfHeight) + 1 - first, texels);
+    if (halfHeight >= 1 && halfHeight <= (FAST ? TABLE_HALF_HEIGHT_LAST : FAR_HALF_HEIGHT_LAST)) {
+        const int first = wallFirstRow(halfHeight);
+        paintTexelRows(column + first * WORDS_PER_ROW, TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data(),
+            wallLastRow(halfHeight) + 1 - first, texels);
     } else if (halfHeight > FAR_HALF_HEIGHT_LAST) {
         forEachNearRun<FAST>(halfHeight, [&](int first, int last, int texelRow) {
-            const uint16_t pair = texels.pair(texelRow);
-            fillRows(column + first * WORDS_PER_ROW, last + 1 - first, pair);
+            fillRows(column + first * WORDS_PER_ROW, last + 1 - first, texels.pair(texelRow));
         });
-    } else if (halfHeight >= 1) {
-        paintTexelRows(column + (100 - halfHeight) * WORDS_PER_ROW,
-            FAR_TEXEL_ROWS[static_cast<std::size_t>(halfHeight)].data(), 2 * halfHeight, texels);
     }
 }
 
@@ -1027,7 +1008,7 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
                 drawTexturedWall(
                     state, wordColumn, halfHeight, WallTexels<true>(state, cell, textureColumn, previousTextureColumn));
                 static_assert(nearWallsEndAtMostOneRowBelow());
-                if (floorAlongRows && nearTexture && nearWallLastRow(halfHeight) > 99 + halfHeight)
+                if (floorAlongRows && nearTexture && wallLastRow(halfHeight) > 99 + halfHeight)
                     floorRows.keepWallWord(wordColumn, 100 + halfHeight);
             } else {
                 taken.take(ViewPath::WallChecked);
