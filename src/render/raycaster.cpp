@@ -49,22 +49,26 @@ int bitsOfAny(const int16_t* values, int count)
     return static_cast<uint16_t>(bitsOfLanes(found));
 }
 
+// The least and the greatest of values[0 .. count), count a multiple of 8: eight at a time.
+std::pair<int, int> boundsOf(const int16_t* values, int count)
+{
+    auto least = loadLanes<ShortLanes>(values);
+    ShortLanes greatest = least;
+    for (int k = 8; k < count; k += 8) {
+        const auto lanes = loadLanes<ShortLanes>(values + k);
+        least = leastOf(lanes, least);
+        greatest = greatestOf(lanes, greatest);
+    }
+    return {leastLane(least), greatestLane(greatest)};
+}
+
 // Whether every column's ray angle, ColumnAngle[i] + viewAngle + 1800, lies in 0 to 3599: then
-// no sum leaves 16 bits and its remainder by 1800 is the sum, less 1800 from 1800 on. The least
-// and the greatest entry are found eight entries at a time.
+// no sum leaves 16 bits and its remainder by 1800 is the sum, less 1800 from 1800 on.
 bool rayAnglesInRange(const GameState& state, int16_t viewAngle)
 {
-    constexpr int COLUMNS = decltype(state.ColumnAngle)::size;
-    static_assert(COLUMNS % 8 == 0);
-    const int16_t* angles = state.ColumnAngle.data();
-    auto least = loadLanes<ShortLanes>(angles);
-    ShortLanes greatest = least;
-    for (int k = 8; k < COLUMNS; k += 8) {
-        const auto group = loadLanes<ShortLanes>(angles + k);
-        least = leastOf(group, least);
-        greatest = greatestOf(group, greatest);
-    }
-    return leastLane(least) + viewAngle + 1800 >= 0 && greatestLane(greatest) + viewAngle + 1800 < 3600;
+    static_assert(decltype(state.ColumnAngle)::size % 8 == 0);
+    const auto [least, greatest] = boundsOf(state.ColumnAngle.data(), decltype(state.ColumnAngle)::size);
+    return least + viewAngle + 1800 >= 0 && greatest + viewAngle + 1800 < 3600;
 }
 
 constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
@@ -435,19 +439,6 @@ using Mask = std::array<ShortLanes, GROUP_REGISTERS>;
 // The first row j of a column that draws none along the rows.
 constexpr int16_t NO_FLOOR_ROW = FARTHEST_FLOOR_ROW + 1;
 
-// The least and the greatest of a group's lanes from `values` on.
-std::pair<int, int> boundsOf(const int16_t* values)
-{
-    ShortLanes least = loadLanes<ShortLanes>(values);
-    ShortLanes greatest = least;
-    for (std::size_t r = 1; r < GROUP_REGISTERS; ++r) {
-        const auto lanes = loadLanes<ShortLanes>(values + r * WORD_LANES);
-        least = leastOf(lanes, least);
-        greatest = greatestOf(lanes, greatest);
-    }
-    return {leastLane(least), greatestLane(greatest)};
-}
-
 // Where the mask's lanes are set, `words`, elsewhere `kept`.
 WordLanes blend(WordLanes kept, WordLanes words, ShortLanes mask)
 {
@@ -687,14 +678,14 @@ bool inMap(IntLanes cells)
 // columns a compare; more cells, and the row takes each column's own.
 void FloorRows::paintGroup(std::size_t c)
 {
-    const auto [nearest, farthest] = boundsOf(&from_[c]);
+    const auto [nearest, farthest] = boundsOf(&from_[c], GROUP_COLUMNS);
     if (nearest > FARTHEST_FLOOR_ROW)
         return;
     const int16_t eyeX = eye_.fixedX;
     const int16_t eyeY = eye_.fixedY;
     const IntLanes eyes{eyeX, eyeX, eyeY, eyeY};
-    const auto [leastX, greatestX] = boundsOf(&stepX_[c]);
-    const auto [leastY, greatestY] = boundsOf(&stepY_[c]);
+    const auto [leastX, greatestX] = boundsOf(&stepX_[c], GROUP_COLUMNS);
+    const auto [leastY, greatestY] = boundsOf(&stepY_[c], GROUP_COLUMNS);
     const IntLanes steps{leastX, greatestX, leastY, greatestY};
     const auto bounds = convertLanes<FloatLanes>(steps);
     const RunEnds runEnds(steps, eyes);
