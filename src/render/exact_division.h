@@ -1,33 +1,14 @@
-// Division by a small divisor as a multiplication: the floor rows divide a 16-bit step by the row
-// number j (1 to 92) and the far walls a texel offset by the wall's height, both once a row.
+// Division in single-precision lanes that gives C++'s truncated integer quotient: the floor rows
+// divide a 16-bit step by the row number j (1 to 92).
 #pragma once
 
 #include "core/simd.h"
 
-#include <array>
 #include <cstdint>
 
 namespace bf {
 
 inline constexpr int EXACT_DIVISOR_LAST = 92;
-
-// Entry d is floor(2^32 / d) + 1 = (2^32 + e) / d with 0 < e <= d. For 0 <= n <= 32768, write
-// n = q d + r with 0 <= r < d: n M / 2^32 = q + (r + n e / 2^32) / d, and n e / 2^32 <= 32768 x 92
-// / 2^32 < 1, so r + n e / 2^32 < d and the product shifted right by 32 is exactly q.
-inline constexpr std::array<uint64_t, EXACT_DIVISOR_LAST + 1> EXACT_RECIPROCALS = [] {
-    std::array<uint64_t, EXACT_DIVISOR_LAST + 1> reciprocals{};
-    for (int d = 1; d <= EXACT_DIVISOR_LAST; ++d)
-        reciprocals[static_cast<std::size_t>(d)] = (uint64_t{1} << 32) / static_cast<uint64_t>(d) + 1;
-    return reciprocals;
-}();
-
-// n / d truncated toward zero, as C++'s `/`, for -32768 <= n <= 32767 and 1 <= d <= 92.
-inline int32_t divideExactly(int32_t n, int d)
-{
-    const uint64_t magnitude = static_cast<uint64_t>(n < 0 ? -static_cast<int64_t>(n) : n);
-    const auto quotient = static_cast<int32_t>((magnitude * EXACT_RECIPROCALS[static_cast<std::size_t>(d)]) >> 32);
-    return n < 0 ? -quotient : quotient;
-}
 
 // n / d truncated toward zero, as C++'s `/`, in each lane, for integers -32768 <= n <= 32768 and
 // 1 <= d <= 92 (all exact as singles). Where d divides n, the single quotient is exact. Elsewhere

@@ -492,6 +492,13 @@ private:
     FloatLanes magnitudes_;
 };
 
+// The map cells along an axis of row j, (eye + step / j) >> 8, for the eyes `eyes` and the steps
+// `steps` (as singles): along x, then along y, or four columns' along one axis.
+IntLanes cellsAt(IntLanes eyes, FloatLanes steps, int j)
+{
+    return (eyes + divideExactly(steps, lanesOf<FloatLanes>(static_cast<float>(j)))) >> 8;
+}
+
 // The floor and ceiling of the columns whose floor rows are proven (add), collected
 // while the columns are drawn and painted after them, a group of columns at a time, each row of a
 // group written eight words a store: a cell covers about 1.43 j word columns of row 99 + j but about
@@ -545,8 +552,11 @@ public:
         if (carried_ < 0)
             return;
         const auto c = static_cast<std::size_t>(carried_);
-        cell.x = static_cast<int16_t>((eye_.fixedX + divideExactly(stepX_[c], FARTHEST_FLOOR_ROW)) >> 8);
-        cell.y = static_cast<int16_t>((eye_.fixedY + divideExactly(stepY_[c], FARTHEST_FLOOR_ROW)) >> 8);
+        const auto x = static_cast<float>(stepX_[c]);
+        const auto y = static_cast<float>(stepY_[c]);
+        const IntLanes cells = cellsAt(eyes_, FloatLanes{x, y, x, y}, FARTHEST_FLOOR_ROW);
+        cell.x = static_cast<int16_t>(cells[0]);
+        cell.y = static_cast<int16_t>(cells[1]);
         carried_ = -1;
     }
 
@@ -591,13 +601,6 @@ private:
     std::array<uint16_t*, WORD_COLUMNS> keptAt_;
     std::array<uint16_t, WORD_COLUMNS> keptWord_;
 };
-
-// The map cells along an axis of row j, (eye + step / j) >> 8, for the eyes `eyes` and the steps
-// `steps` (as singles): along x, then along y, or four columns' along one axis.
-IntLanes cellsAt(IntLanes eyes, FloatLanes steps, int j)
-{
-    return (eyes + divideExactly(steps, lanesOf<FloatLanes>(static_cast<float>(j)))) >> 8;
-}
 
 // Row j of the group from word column c, each column that `drawn` marks from its own cell.
 void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)

@@ -10,18 +10,8 @@
 namespace bf {
 namespace {
 
-// The proof of the multipliers, tried: every 16-bit numerator by every divisor, against `/`.
-TEST(ExactDivision, EveryMultiplierIsExactForEverySixteenBitNumerator)
-{
-    for (int d = 1; d <= EXACT_DIVISOR_LAST; ++d) {
-        int wrong = 0;
-        for (int32_t n = INT16_MIN; n <= INT16_MAX; ++n)
-            wrong += divideExactly(n, d) != n / d;
-        EXPECT_EQ(wrong, 0) << "divisor " << d;
-    }
-}
-
-// The single-precision lanes' proof, tried the same way, with -32768 too (the magnitude a step of
+// The single-precision lanes' proof, tried: every 16-bit numerator by every divisor, against `/`,
+// with -32768 too (the magnitude a step of
 // -32768 could bring), each numerator in every lane.
 TEST(ExactDivision, SingleLanesAreExactForEverySixteenBitNumerator)
 {
