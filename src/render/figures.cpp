@@ -221,7 +221,7 @@ bool drawBoxesFast(GameState& state, std::size_t n, const FigureExtent& extent, 
     // Every entry is stored by the groups below before it is read.
     std::array<int, PADDED> offsets, widths, rows;
     const FloatLanes xs = lanesOf<FloatLanes>(x), ys = lanesOf<FloatLanes>(y);
-    const FloatLanes firstRow = lanesOf<FloatLanes>(8.0f), lastRow = lanesOf<FloatLanes>(191.0f);
+    const FloatLanes firstRow = lanesOf<FloatLanes>(FIRST_VIEW_ROW), lastRow = lanesOf<FloatLanes>(LAST_VIEW_ROW);
     const FloatLanes firstColumn = lanesOf<FloatLanes>(0.0f), lastColumn = lanesOf<FloatLanes>(319.0f);
     // The boxes' bytes as firstByteOf and lastByteOf give them, by a mask and a bit for all four.
     const int firstMask = firstByteOf(~0, both), lastBit = lastByteOf(0, both);

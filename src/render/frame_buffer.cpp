@@ -146,10 +146,10 @@ void fillColumn(GameState& state, int16_t column, int16_t& rowTop, int16_t& rowB
 void fillColumns(
     GameState& state, int16_t firstColumn, int16_t lastColumn, int16_t& rowTop, int16_t& rowBottom, int16_t colour)
 {
-    if (rowTop < 8)
-        rowTop = 8;
-    if (rowBottom > 191)
-        rowBottom = 191;
+    if (rowTop < FIRST_VIEW_ROW)
+        rowTop = FIRST_VIEW_ROW;
+    if (rowBottom > LAST_VIEW_ROW)
+        rowBottom = LAST_VIEW_ROW;
     if (rowTop > rowBottom)
         return;
     // A column off the screen would land in a neighbouring row of the buffer.
@@ -189,8 +189,8 @@ bool fillSymmetricColumnsFast(
     // Row centreRow - d is in the view, 8..191, for d from centreRow - 191 to centreRow - 8, and
     // row centreRow + d for d from 8 - centreRow to 191 - centreRow (d = 0 being the row above's),
     // so each k's rows are cut to those ranges once and painted unchecked.
-    const int aboveLeast = centreRow - 191, aboveMost = centreRow - 8;
-    const int belowLeast = std::max(8 - centreRow, 1), belowMost = 191 - centreRow;
+    const int aboveLeast = centreRow - LAST_VIEW_ROW, aboveMost = centreRow - FIRST_VIEW_ROW;
+    const int belowLeast = std::max(FIRST_VIEW_ROW - centreRow, 1), belowMost = LAST_VIEW_ROW - centreRow;
     int reached = -1;  // the half height of the column just outside k
     for (int k = count - 1; k >= 0; --k) {
         if (halfHeights[k] <= reached)

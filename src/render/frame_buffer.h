@@ -6,6 +6,9 @@
 namespace bf {
 struct GameState;
 
+// The view's rows, to which every span is held.
+constexpr int FIRST_VIEW_ROW = 8, LAST_VIEW_ROW = 191;
+
 // The colour-word tables hold signed 16-bit values; the buffer holds their bit patterns.
 inline uint16_t wordPattern(int16_t value) { return static_cast<uint16_t>(value); }
 
