@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
-#include <type_traits>
 
 namespace bf {
 
@@ -261,16 +260,10 @@ bool ballColumnPainted(const GameState& state, int visibleEnds, int column, floa
 }
 
 // Half the height of a ball's column dx columns from its centre, an ellipse 0.8 as tall as it is
-// wide: of one column, or of four at once, where a lane past the radius takes the root of 0 rather
-// than NaN.
-template <class Reals>
-Reals ballHalfHeight(Reals dx, float realRadius)
+// wide.
+float ballHalfHeight(float dx, float realRadius)
 {
-    const Reals quotient = 1.0f - dx * dx / (realRadius * realRadius);
-    if constexpr (std::is_same_v<Reals, float>)
-        return 0.8f * realRadius * std::sqrt(quotient);
-    else
-        return 0.8f * realRadius * sqrtLanes(greatestOf(quotient, lanesOf<Reals>(0.0f)));
+    return 0.8f * realRadius * std::sqrt(1.0f - dx * dx / (realRadius * realRadius));
 }
 
 }  // namespace
@@ -319,12 +312,10 @@ FigurePaths drawBall(
     if (state.viewProof.fastPaths &&
         visibleBallEnds(state, centre - ballRadius + 1, centre + ballRadius - 1, depth) == 2 && colour >= 0 &&
         colour <= 255 && centreRow - highestHalf >= -32768 && centreRow + highestHalf <= 32767) {
-        // Four at a time; only the first `radius` entries are read.
+        // Only the first `radius` entries are read.
         std::array<int, 160> halfHeights;
-        for (int k = 0; k < ballRadius; k += 4) {
-            const FloatLanes dx = static_cast<float>(k) + FloatLanes{0.0f, 1.0f, 2.0f, 3.0f};
-            storeLanes(&halfHeights[static_cast<std::size_t>(k)], roundLanes(ballHalfHeight(dx, realRadius)));
-        }
+        for (int k = 0; k < ballRadius; ++k)
+            halfHeights[static_cast<std::size_t>(k)] = roundProven(ballHalfHeight(static_cast<float>(k), realRadius));
         if (fillSymmetricColumnsFast(state, centre, centreRow, halfHeights.data(), ballRadius, colour)) {
             taken.take(FigurePath::Fast);
             return taken;
