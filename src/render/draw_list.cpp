@@ -66,10 +66,11 @@ bool lastOrderHolds(const GameState::DrawListTables& list, const int16_t* keys)
 // An exchange sort on positions, farthest first, from the objects in id order: position i takes,
 // one after the other, each later object whose key beats the one it holds, which goes to that
 // object's place. Equal keys are never exchanged with each other, and the order among them is
-// what this exact procedure leaves. The keys travel with their objects, so a scan reads them in a
-// row, eight at a time, up to the first that beats the one at i: the padding after the last
-// position is the least 16-bit value, which beats no key, so eight keys reaching into it are read
-// within the array and only real positions are ever taken.
+// what this exact procedure leaves. The object position i holds is carried through the pass and
+// stored at its end: the pass reads only later positions. The keys travel with their objects, so
+// a scan reads them in a row, eight at a time, up to the first that beats the one carried: the
+// padding after the last position is the least 16-bit value, which beats no key, so eight keys
+// reaching into it are read within the array and only real positions are ever taken.
 void sortByExchanges(GameState::DrawListTables& list, const int16_t* keys)
 {
     constexpr int LANES = laneCount<ShortLanes>;
@@ -83,7 +84,8 @@ void sortByExchanges(GameState::DrawListTables& list, const int16_t* keys)
         keyAt[p] = keys[p];
     }
     for (int i = 0; i < COUNT - 1; ++i) {
-        ShortLanes farthest = lanesOf<ShortLanes>(keyAt[i]);
+        int16_t key = keyAt[i], id = idAt[i];
+        ShortLanes farthest = lanesOf<ShortLanes>(key);
         int j = i + 1;
         while (j < COUNT) {
             const unsigned beats = laneBits(loadLanes<ShortLanes>(keyAt + j) > farthest);
@@ -92,11 +94,13 @@ void sortByExchanges(GameState::DrawListTables& list, const int16_t* keys)
                 continue;
             }
             j += std::countr_zero(beats);
-            std::swap(idAt[i], idAt[j]);
-            std::swap(keyAt[i], keyAt[j]);
-            farthest = lanesOf<ShortLanes>(keyAt[i]);
+            std::swap(id, idAt[j]);
+            std::swap(key, keyAt[j]);
+            farthest = lanesOf<ShortLanes>(key);
             ++j;
         }
+        idAt[i] = id;
+        keyAt[i] = key;
     }
     for (int p = 0; p < COUNT; ++p)
         list.order[p] = idAt[p];
