@@ -3,6 +3,7 @@
 
 #include "core/game_state.h"
 #include "core/numbers.h"
+#include "core/simd.h"
 
 #include <algorithm>
 #include <bit>
@@ -47,20 +48,10 @@ void paintPixelsDown(uint16_t* word, int rows, uint16_t keep, uint16_t value)
         *word = static_cast<uint16_t>((*word & keep) | value);
 }
 
-// Sixteen copies of a byte, stored in one go where the machine has 16-byte stores.
-struct SixteenBytes {
-    uint64_t low, high;
-};
-SixteenBytes sixteenOf(unsigned char value)
-{
-    const uint64_t eight = value * 0x0101010101010101ull;
-    return {eight, eight};
-}
-
 // A rectangle of bytes, `width` (at least one) across and `rows` (at least one) down from
 // `first`, all set to value. A row of 2 to 32 bytes is two stores of 2, 4, 8 or 16 bytes, one at
 // its start and one at its end, overlapping where the row is shorter than both; a wider row is
-// 16 bytes at a time and then its last 16.
+// 16 bytes at a time, as lanes, and then its last 16.
 [[gnu::always_inline]] inline void fillBytes(unsigned char* first, int width, int rows, unsigned char value)
 {
     const auto ends = [&](auto pattern) {
@@ -75,9 +66,9 @@ SixteenBytes sixteenOf(unsigned char value)
     } else if (width <= 16) {
         ends(value * 0x0101010101010101ull);
     } else if (width <= 32) {
-        ends(sixteenOf(value));
+        ends(lanesOf<WordLanes>(value * 0x0101u));
     } else {
-        const SixteenBytes pattern = sixteenOf(value);
+        const WordLanes pattern = lanesOf<WordLanes>(value * 0x0101u);
         for (unsigned char* row = first; row != first + rows * BYTES_PER_ROW; row += BYTES_PER_ROW) {
             for (int k = 0; k < width - 16; k += 16)
                 std::memcpy(row + k, &pattern, sizeof pattern);
