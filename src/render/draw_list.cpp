@@ -45,22 +45,20 @@ bool lastOrderHolds(const GameState::DrawListTables& list, const int16_t* keys)
 {
     const int16_t* const order = list.order.data();
     const int16_t* const lastKeys = list.key.data();
+    // One pass, b each object along last frame's order and a the one before it (none at first).
     uint64_t seen = 0;
-    for (int p = 0; p < COUNT; ++p) {
-        const int id = order[p];
-        if (id < 0 || id >= COUNT)
+    for (int p = 0, a = -1; p < COUNT; a = order[p++]) {
+        const int b = order[p];
+        if (b < 0 || b >= COUNT)
             return false;
-        seen |= uint64_t{1} << id;
-    }
-    if (seen != (uint64_t{1} << COUNT) - 1)
-        return false;
-    for (int p = 0; p + 1 < COUNT; ++p) {
-        const int a = order[p], b = order[p + 1];
+        seen |= uint64_t{1} << b;
+        if (a < 0)
+            continue;
         const bool wasEqual = lastKeys[a] == lastKeys[b];
         if (!(lastKeys[a] >= lastKeys[b] && keys[a] >= keys[b] && (keys[a] == keys[b]) == wasEqual))
             return false;
     }
-    return true;
+    return seen == (uint64_t{1} << COUNT) - 1;
 }
 
 // An exchange sort on positions, farthest first, from the objects in id order: position i takes,
