@@ -74,10 +74,11 @@ bool rayAnglesInRange(const GameState& state, int16_t viewAngle)
 constexpr int MAP_CELLS = GameState::MAP_COLUMNS * GameState::MAP_ROWS;
 static_assert(MAP_CELLS % 8 == 0 && TEXELS % 8 == 0);
 
-// Whether the 64 texels of texture column (texture, column) are proven colours.
+// Whether the 64 texels of texture column (texture, column) are proven colours, for a column 0 to
+// 63: the view's texture columns are textureColumnAt's, or the first column's 0.
 bool texelColumnFast(const GameState::ViewProof& proof, int texture, int column)
 {
-    return texture >= 0 && texture < TEXTURES && column >= 0 && column < TEXELS &&
+    return texture >= 0 && texture < TEXTURES &&
         proof.texelColumns[static_cast<std::size_t>(texture) * TEXELS + static_cast<std::size_t>(column)];
 }
 
@@ -575,7 +576,8 @@ public:
 private:
     void paintGroup(std::size_t c);
     void paintColumns(std::size_t c, int j, const Mask& drawn);
-    void paintCells(std::size_t c, int j, IntLanes cells, const Mask& drawn);
+    template <bool SOME>
+    int paintRun(std::size_t c, int j, IntLanes cells, int rows, const Mask& drawn);
 
     WordLanes floorWords(int32_t cell) const
     {
@@ -629,40 +631,6 @@ void FloorRows::paintColumns(std::size_t c, int j, const Mask& drawn)
     }
 }
 
-// Row j of the group from word column c, where `drawn` marks the columns that draw it, and `cells`
-// are the map cells, one or two neighbours along one axis, of steps that every column's lies
-// between: along an axis a column's cell, (eye + step / j) >> 8, grows with its step. With one
-// cell, its words; with two, a column's are the farther one's where its step is at least the least
-// step into it (leastStepInto, which lies beyond the lesser step and at most the greater: in 16
-// bits). The other columns keep their words.
-void FloorRows::paintCells(std::size_t c, int j, IntLanes cells, const Mask& drawn)
-{
-    uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
-    uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
-    const bool alongX = cells[1] != cells[0];
-    const int32_t cell = cells[0] * GameState::MAP_ROWS + cells[2];
-    const WordLanes floor = floorWords(cell);
-    const WordLanes ceiling = ceilingWords(cell);
-    WordLanes farFloor = floor;
-    WordLanes farCeiling = ceiling;
-    // With one cell, a bound no step passes but INT16_MAX, which takes the same words.
-    int16_t bound = INT16_MAX;
-    if (alongX || cells[3] != cells[2]) {
-        bound = static_cast<int16_t>(
-            alongX ? leastStepInto(cells[0] + 1, eye_.fixedX, j) : leastStepInto(cells[2] + 1, eye_.fixedY, j));
-        farFloor = floorWords(cell + (alongX ? GameState::MAP_ROWS : 1));
-        farCeiling = ceilingWords(cell + (alongX ? GameState::MAP_ROWS : 1));
-    }
-    const int16_t* steps = alongX ? &stepX_[c] : &stepY_[c];
-    for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
-        const ShortLanes far = loadLanes<ShortLanes>(steps + r * WORD_LANES) >= bound;
-        uint16_t* floorLanes = floorWord + r * WORD_LANES;
-        uint16_t* ceilingLanes = ceilingWord + r * WORD_LANES;
-        storeLanes(floorLanes, blend(loadLanes<WordLanes>(floorLanes), blend(floor, farFloor, far), drawn[r]));
-        storeLanes(ceilingLanes, blend(loadLanes<WordLanes>(ceilingLanes), blend(ceiling, farCeiling, far), drawn[r]));
-    }
-}
-
 // Whether cells along x, then along y, lie in the map.
 bool inMap(IntLanes cells)
 {
@@ -670,98 +638,97 @@ bool inMap(IntLanes cells)
         (cells < IntLanes{GameState::MAP_COLUMNS, GameState::MAP_COLUMNS, GameState::MAP_ROWS, GameState::MAP_ROWS}));
 }
 
-// The group from word column c, down its rows from the nearest that a column draws. Along an axis
-// a column's cell grows with its step, so each row's columns lie between the cells of the group's
-// least and greatest step. A row that not every column draws takes them where they lie in the map
-// and are at most two neighbours along one axis (paintCells), and else each column's own. The
-// rest go in runs over which the cells of the least and greatest steps stay the same, which lastRow finds:
-// where those are one cell, the run takes its words; where they are neighbours along one axis, a
-// column lies in the farther one where its step is at least the least step into it (leastStepInto,
-// which over the run lies within those steps, in 16 bits, and grows by t or t - 1 a row), eight
-// columns a compare; more cells, and the row takes each column's own.
+// Rows j to j + rows - 1 of the group from word column c, over which the cells of the group's least
+// and greatest step stay `cells`, one cell or two neighbours along one axis: along an axis a
+// column's cell grows with its step, so every column lies in those cells, and in the farther of two
+// where its step is at least the least step into it (leastStepInto, which over the run lies within
+// those steps, in 16 bits, and grows by t or t - 1 a row). SOME: only the columns `drawn` marks draw
+// the rows, the others keep their words. Returns the row after them.
+template <bool SOME>
+int FloorRows::paintRun(std::size_t c, int j, IntLanes cells, int rows, const Mask& drawn)
+{
+    uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
+    uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
+    const auto store = [&](uint16_t* at, std::size_t r, WordLanes words) {
+        storeLanes(at + r * WORD_LANES, SOME ? blend(loadLanes<WordLanes>(at + r * WORD_LANES), words, drawn[r]) : words);
+    };
+    const int32_t cell = cells[0] * GameState::MAP_ROWS + cells[2];
+    const WordLanes floor = floorWords(cell);
+    const WordLanes ceiling = ceilingWords(cell);
+    const bool alongX = cells[1] != cells[0];
+    if (!alongX && cells[3] == cells[2]) {
+        for (int k = 0; k < rows; ++k) {
+            for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
+                store(floorWord, r, floor);
+                store(ceilingWord, r, ceiling);
+            }
+            floorWord += WORDS_PER_ROW;
+            ceilingWord -= WORDS_PER_ROW;
+        }
+        return j + rows;
+    }
+    const int32_t farCell = alongX ? cells[0] + 1 : cells[2] + 1;
+    const int16_t eye = alongX ? eye_.fixedX : eye_.fixedY;
+    const int32_t t = 256 * farCell - eye;
+    // A column is far where its step passes the least step into the far cell less one; both fit in
+    // 16 bits, the sum wraps only past the run.
+    auto passed = lanesOf<WordLanes>(static_cast<uint16_t>(leastStepInto(farCell, eye, j) - 1));
+    const auto growth = lanesOf<WordLanes>(static_cast<uint16_t>(t >= 1 ? t : t - 1));
+    const int32_t beyond = cell + (alongX ? GameState::MAP_ROWS : 1);
+    const WordLanes floorChange = floor ^ floorWords(beyond);
+    const WordLanes ceilingChange = ceiling ^ ceilingWords(beyond);
+    std::array<ShortLanes, GROUP_REGISTERS> axisSteps;
+    for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
+        axisSteps[r] = loadLanes<ShortLanes>((alongX ? &stepX_[c] : &stepY_[c]) + r * WORD_LANES);
+    for (int k = 0; k < rows; ++k) {
+        for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
+            const auto far = lanesAs<WordLanes>(axisSteps[r] > lanesAs<ShortLanes>(passed));
+            store(floorWord, r, floor ^ (floorChange & far));
+            store(ceilingWord, r, ceiling ^ (ceilingChange & far));
+        }
+        floorWord += WORDS_PER_ROW;
+        ceilingWord -= WORDS_PER_ROW;
+        passed += growth;
+    }
+    return j + rows;
+}
+
+// The group from word column c, down its rows from the nearest that a column draws. A row that
+// not every column draws is a run of its own where its cells lie in the map, and else each
+// column's own. The rest go in runs over which the cells of the least and greatest steps stay the
+// same, which lastRow finds; where those are more than two neighbours, the row takes each column's
+// own.
 void FloorRows::paintGroup(std::size_t c)
 {
     const auto [nearest, farthest] = boundsOf(&from_[c], GROUP_COLUMNS);
     if (nearest > FARTHEST_FLOOR_ROW)
         return;
-    const int16_t eyeX = eye_.fixedX;
-    const int16_t eyeY = eye_.fixedY;
-    const IntLanes eyes{eyeX, eyeX, eyeY, eyeY};
+    const IntLanes eyes{eye_.fixedX, eye_.fixedX, eye_.fixedY, eye_.fixedY};
     const auto [leastX, greatestX] = boundsOf(&stepX_[c], GROUP_COLUMNS);
     const auto [leastY, greatestY] = boundsOf(&stepY_[c], GROUP_COLUMNS);
     const IntLanes steps{leastX, greatestX, leastY, greatestY};
     const auto bounds = convertLanes<FloatLanes>(steps);
     const RunEnds runEnds(steps, eyes);
+    Mask everyColumn;
+    everyColumn.fill(lanesOf<ShortLanes>(-1));
     int j = nearest;
-    for (; j < std::min<int>(farthest, NO_FLOOR_ROW); ++j) {
-        const auto row = lanesOf<ShortLanes>(j);
-        Mask drawn;
-        for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
-            drawn[r] = loadLanes<ShortLanes>(&from_[c + r * WORD_LANES]) <= row;
-        const IntLanes cells = cellsAt(eyes, bounds, j);
-        if (cells[1] - cells[0] + cells[3] - cells[2] > 1 || !inMap(cells))
-            paintColumns(c, j, drawn);
-        else
-            paintCells(c, j, cells, drawn);
-    }
-    uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
-    uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
     while (j <= FARTHEST_FLOOR_ROW) {
         const IntLanes cells = cellsAt(eyes, bounds, j);
-        const int32_t spreadX = cells[1] - cells[0];
-        const int32_t spreadY = cells[3] - cells[2];
-        if (spreadX + spreadY > 1) {
-            Mask everyColumn;
-            everyColumn.fill(lanesOf<ShortLanes>(-1));
-            paintColumns(c, j, everyColumn);
-            floorWord += WORDS_PER_ROW;
-            ceilingWord -= WORDS_PER_ROW;
+        const bool spread = cells[1] - cells[0] + cells[3] - cells[2] > 1;
+        if (j < farthest) {
+            Mask drawn;
+            for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
+                drawn[r] = loadLanes<ShortLanes>(&from_[c + r * WORD_LANES]) <= lanesOf<ShortLanes>(j);
+            if (spread || !inMap(cells))
+                paintColumns(c, j, drawn);
+            else
+                paintRun<true>(c, j, cells, 1, drawn);
             ++j;
-            continue;
+        } else if (spread) {
+            paintColumns(c, j++, everyColumn);
+        } else {
+            j = paintRun<false>(c, j, cells, runEnds.lastRow(cells) + 1 - j, everyColumn);
         }
-        const int rows = runEnds.lastRow(cells) + 1 - j;
-        const int32_t cell = cells[0] * GameState::MAP_ROWS + cells[2];
-        const WordLanes floor = floorWords(cell);
-        const WordLanes ceiling = ceilingWords(cell);
-        if (spreadX + spreadY == 0) {
-            for (int k = 0; k < rows; ++k) {
-                for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
-                    storeLanes(floorWord + r * WORD_LANES, floor);
-                    storeLanes(ceilingWord + r * WORD_LANES, ceiling);
-                }
-                floorWord += WORDS_PER_ROW;
-                ceilingWord -= WORDS_PER_ROW;
-            }
-            j += rows;
-            continue;
-        }
-        const bool alongX = spreadX != 0;
-        const int32_t farCell = alongX ? cells[0] + 1 : cells[2] + 1;
-        const int16_t eye = alongX ? eyeX : eyeY;
-        const int32_t t = 256 * farCell - eye;
-        // A column is far where its step passes the least step into the far cell less one, which
-        // grows by t or t - 1 a row; both fit in 16 bits, the sum wraps only past the run.
-        const auto passedAt = static_cast<uint16_t>(leastStepInto(farCell, eye, j) - 1);
-        const auto growthPerRow = static_cast<uint16_t>(t >= 1 ? t : t - 1);
-        auto passed = lanesOf<WordLanes>(passedAt);
-        const auto growth = lanesOf<WordLanes>(growthPerRow);
-        const int32_t beyond = cell + (alongX ? GameState::MAP_ROWS : 1);
-        const WordLanes floorChange = floor ^ floorWords(beyond);
-        const WordLanes ceilingChange = ceiling ^ ceilingWords(beyond);
-        std::array<ShortLanes, GROUP_REGISTERS> axisSteps;
-        for (std::size_t r = 0; r < GROUP_REGISTERS; ++r)
-            axisSteps[r] = loadLanes<ShortLanes>((alongX ? &stepX_[c] : &stepY_[c]) + r * WORD_LANES);
-        for (int k = 0; k < rows; ++k) {
-            for (std::size_t r = 0; r < GROUP_REGISTERS; ++r) {
-                const auto far = lanesAs<WordLanes>(axisSteps[r] > lanesAs<ShortLanes>(passed));
-                storeLanes(floorWord + r * WORD_LANES, floor ^ (floorChange & far));
-                storeLanes(ceilingWord + r * WORD_LANES, ceiling ^ (ceilingChange & far));
-            }
-            floorWord += WORDS_PER_ROW;
-            ceilingWord -= WORDS_PER_ROW;
-            passed += growth;
-        }
-        j += rows;
     }
 }
 
