@@ -577,7 +577,7 @@ private:
     void paintGroup(std::size_t c);
     void paintColumns(std::size_t c, int j, const Mask& drawn);
     template <bool SOME>
-    int paintRun(std::size_t c, int j, IntLanes cells, int rows, const Mask& drawn);
+    int paintRun(std::size_t c, uint16_t* horizon, int j, IntLanes cells, int rows, const Mask& drawn);
 
     WordLanes floorWords(int32_t cell) const
     {
@@ -638,17 +638,17 @@ bool inMap(IntLanes cells)
         (cells < IntLanes{GameState::MAP_COLUMNS, GameState::MAP_COLUMNS, GameState::MAP_ROWS, GameState::MAP_ROWS}));
 }
 
-// Rows j to j + rows - 1 of the group from word column c, over which the cells of the group's least
+// Rows j to j + rows - 1 of the group from word column c, row 99 at `horizon`, over which the cells of the group's least
 // and greatest step stay `cells`, one cell or two neighbours along one axis: along an axis a
 // column's cell grows with its step, so every column lies in those cells, and in the farther of two
 // where its step is at least the least step into it (leastStepInto, which over the run lies within
 // those steps, in 16 bits, and grows by t or t - 1 a row). SOME: only the columns `drawn` marks draw
 // the rows, the others keep their words. Returns the row after them.
 template <bool SOME>
-int FloorRows::paintRun(std::size_t c, int j, IntLanes cells, int rows, const Mask& drawn)
+int FloorRows::paintRun(std::size_t c, uint16_t* horizon, int j, IntLanes cells, int rows, const Mask& drawn)
 {
-    uint16_t* floorWord = state_.FrameBuffer.data() + (99 + j) * WORDS_PER_ROW + c;
-    uint16_t* ceilingWord = state_.FrameBuffer.data() + (100 - j) * WORDS_PER_ROW + c;
+    uint16_t* floorWord = horizon + j * WORDS_PER_ROW;
+    uint16_t* ceilingWord = horizon + (1 - j) * WORDS_PER_ROW;
     const auto store = [&](uint16_t* at, std::size_t r, WordLanes words) {
         storeLanes(at + r * WORD_LANES, SOME ? blend(loadLanes<WordLanes>(at + r * WORD_LANES), words, drawn[r]) : words);
     };
@@ -711,6 +711,8 @@ void FloorRows::paintGroup(std::size_t c)
     const RunEnds runEnds(steps, eyes);
     Mask everyColumn;
     everyColumn.fill(lanesOf<ShortLanes>(-1));
+    // Row 99 of the group: floor row 99 + j lies j rows below, ceiling row 100 - j j - 1 above.
+    uint16_t* const horizon = state_.FrameBuffer.data() + 99 * WORDS_PER_ROW + c;
     int j = nearest;
     while (j <= FARTHEST_FLOOR_ROW) {
         const IntLanes cells = cellsAt(eyes, bounds, j);
@@ -722,12 +724,12 @@ void FloorRows::paintGroup(std::size_t c)
             if (spread || !inMap(cells))
                 paintColumns(c, j, drawn);
             else
-                paintRun<true>(c, j, cells, 1, drawn);
+                paintRun<true>(c, horizon, j, cells, 1, drawn);
             ++j;
         } else if (spread) {
             paintColumns(c, j++, everyColumn);
         } else {
-            j = paintRun<false>(c, j, cells, runEnds.lastRow(cells) + 1 - j, everyColumn);
+            j = paintRun<false>(c, horizon, j, cells, runEnds.lastRow(cells) + 1 - j, everyColumn);
         }
     }
 }
