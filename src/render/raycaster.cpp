@@ -211,7 +211,8 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
                 continue;
             // The line crossed first: 1 the column line (into besideX), -1 the row line, 0 the
             // corner itself. Exact in double; in single a ray a hair beside the corner can give 0.
-            const double across = static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
+            const double across =
+                static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
                 static_cast<double>(rayY - eye.fixedY) * (static_cast<double>(cellX) + hit.lineOffsetX);
             const int order = signX * signY * sign(across);
             if ((order == 1 && besideX + cell == 0) || (order <= 0 && besideY + cell == 0))
@@ -638,19 +639,20 @@ bool inMap(IntLanes cells)
         (cells < IntLanes{GameState::MAP_COLUMNS, GameState::MAP_COLUMNS, GameState::MAP_ROWS, GameState::MAP_ROWS}));
 }
 
-// Rows j to j + rows - 1 of the group from word column c, row 99 at `horizon`, over which the cells of the group's least
-// and greatest step stay `cells`, one cell or two neighbours along one axis: along an axis a
-// column's cell grows with its step, so every column lies in those cells, and in the farther of two
-// where its step is at least the least step into it (leastStepInto, which over the run lies within
-// those steps, in 16 bits, and grows by t or t - 1 a row). SOME: only the columns `drawn` marks draw
-// the rows, the others keep their words. Returns the row after them.
+// Rows j to j + rows - 1 of the group from word column c (row 99 at `horizon`), over which the
+// cells of the group's least and greatest step stay `cells`, one cell or two neighbours along one
+// axis: a column's cell grows with its step, so every column lies in those cells, and in the
+// farther of two where its step is at least the least step into it (leastStepInto, within those
+// steps over the run, so in 16 bits, and growing by t or t - 1 a row). SOME: only the columns
+// `drawn` marks draw the rows, the others keep their words. Returns the row after them.
 template <bool SOME>
 int FloorRows::paintRun(std::size_t c, uint16_t* horizon, int j, IntLanes cells, int rows, const Mask& drawn)
 {
     uint16_t* floorWord = horizon + j * WORDS_PER_ROW;
     uint16_t* ceilingWord = horizon + (1 - j) * WORDS_PER_ROW;
-    const auto store = [&](uint16_t* at, std::size_t r, WordLanes words) {
-        storeLanes(at + r * WORD_LANES, SOME ? blend(loadLanes<WordLanes>(at + r * WORD_LANES), words, drawn[r]) : words);
+    const auto store = [&](uint16_t* row, std::size_t r, WordLanes words) {
+        uint16_t* at = row + r * WORD_LANES;
+        storeLanes(at, SOME ? blend(loadLanes<WordLanes>(at), words, drawn[r]) : words);
     };
     const int32_t cell = cells[0] * GameState::MAP_ROWS + cells[2];
     const WordLanes floor = floorWords(cell);
