@@ -253,8 +253,6 @@ void fillRows(uint16_t* word, int count, uint16_t value)
         word[static_cast<std::ptrdiff_t>(k) * WORDS_PER_ROW] = value;
 }
 
-constexpr int VIEW_TOP = 8;
-constexpr int VIEW_BOTTOM = 191;
 // Walls of half height 31 or less lie within rows 69 to 130 and take one texel row a row; higher
 // ones are near walls, whose texel rows run over a few rows each.
 constexpr int FAR_HALF_HEIGHT_LAST = 31;
@@ -274,7 +272,7 @@ constexpr void forEachNearRun(int halfHeight, Paint&& paint)
         int end = start + nearRunRows(halfHeight);
         if constexpr (!FAST)
             end = toInt16(end);
-        paint(std::max(start, VIEW_TOP), std::min(end, VIEW_BOTTOM), texelRow);
+        paint(std::max(start, FIRST_VIEW_ROW), std::min(end, LAST_VIEW_ROW), texelRow);
     }
 }
 
@@ -282,12 +280,12 @@ constexpr void forEachNearRun(int halfHeight, Paint&& paint)
 constexpr int farTexelRow(int halfHeight, int k) { return k * 63 / (2 * halfHeight - 1); }
 
 // The first and the last row a wall paints within the view.
-constexpr int wallFirstRow(int halfHeight) { return std::max(100 - halfHeight, VIEW_TOP); }
+constexpr int wallFirstRow(int halfHeight) { return std::max(100 - halfHeight, FIRST_VIEW_ROW); }
 constexpr int wallLastRow(int halfHeight)
 {
     if (halfHeight <= FAR_HALF_HEIGHT_LAST)
         return 99 + halfHeight;
-    return std::min(nearRunStart(halfHeight, TEXELS - 1) + nearRunRows(halfHeight), VIEW_BOTTOM);
+    return std::min(nearRunStart(halfHeight, TEXELS - 1) + nearRunRows(halfHeight), LAST_VIEW_ROW);
 }
 
 // Walls up to this half height take their rows' texel rows from a table: a near wall's runs are a
@@ -297,7 +295,7 @@ constexpr int TABLE_HALF_HEIGHT_LAST = 159;
 // The texel row each row of a wall shows, by its half height, from its first row on: the distant
 // wall's rule, or the near wall's runs painted over each other by forEachNearRun itself.
 constexpr auto TEXEL_ROWS = [] {
-    std::array<std::array<uint8_t, VIEW_BOTTOM + 1 - VIEW_TOP>, TABLE_HALF_HEIGHT_LAST + 1> rows{};
+    std::array<std::array<uint8_t, LAST_VIEW_ROW + 1 - FIRST_VIEW_ROW>, TABLE_HALF_HEIGHT_LAST + 1> rows{};
     for (int halfHeight = 1; halfHeight <= TABLE_HALF_HEIGHT_LAST; ++halfHeight) {
         const auto paint = [&](int first, int last, int texelRow) {
             for (int row = first; row <= last; ++row)
@@ -501,13 +499,11 @@ IntLanes cellsAt(IntLanes eyes, FloatLanes steps, int j)
     return (eyes + divideExactly(steps, lanesOf<FloatLanes>(static_cast<float>(j)))) >> 8;
 }
 
-// The floor and ceiling of the columns whose floor rows are proven (add), collected
-// while the columns are drawn and painted after them, a group of columns at a time, each row of a
-// group written eight words a store: a cell covers about 1.43 j word columns of row 99 + j but about
-// j^2 / 100 rows of a column. A column's floor and ceiling rows are its own words, which nothing
-// else of the call writes but its wall: a near wall's last texel row may reach one row below
-// 99 + halfHeight, over the floor drawn before it, and that word is kept from the wall and put back
-// after the rows.
+// The floor and ceiling of the columns whose floor rows are proven (add), painted after the
+// columns along the rows, sixteen word columns a group, eight words a store: a cell covers about
+// 1.43 j word columns of row 99 + j but only j^2 / 100 rows of a column. Only a column's wall
+// writes its floor words too, a near wall's last run one row below 99 + halfHeight: that word is
+// kept (keepWallWord) and put back after the rows.
 class FloorRows {
 public:
     FloorRows(GameState& state, const Eye& eye) :
@@ -518,12 +514,10 @@ public:
     FloorRows(const FloorRows&) = delete;
     FloorRows& operator=(const FloorRows&) = delete;
 
-    // Takes word column wordColumn, rows 99 + j and 100 - j from j = nearest (1 to 92) to
-    // FARTHEST_FLOOR_ROW, where no statement of the checked rows could fail: the floor point moves
-    // monotonically towards the eye as j grows, and so do its whole cells, so when the points of
-    // the nearest and the farthest row lie in cells of the map (so are not negative and fit in 16
-    // bits), so do those of every row between; with every surface colour proven for the call, no
-    // row can fail. Whether it took them.
+    // Takes word column wordColumn's rows 99 + j and 100 - j, j = nearest (1 to 92) to the farthest,
+    // where no checked row could fail: the floor point moves monotonically towards the eye as j
+    // grows, so when the nearest and the farthest row's points lie in the map (not negative, in 16
+    // bits), every row's do, and the surface colours are proven. Whether it took them.
     bool add(int wordColumn, int16_t stepX, int16_t stepY, int nearest)
     {
         const auto x = static_cast<float>(stepX);
@@ -778,10 +772,9 @@ bool drawFloorAndCeiling(GameState& state, const Eye& eye, int wordColumn, int16
 // Runs of neighbouring word columns at least this wide are painted a row at a time.
 constexpr int SOLID_BAND_WIDTH = 12;
 
-// Paints rows [0, rows) of `count` neighbouring words from `to` on, count at least eight, with
-// the words of `from`: eight words at a time, kept in a register over all the rows, the last eight
-// from count - 8 on, where count is no multiple of eight over some already painted, with the same
-// words.
+// Paints rows [0, rows) of `count` (at least eight) neighbouring words from `to` on with the words
+// of `from`, eight at a time held in a register over the rows; the last eight from count - 8 on,
+// over some already painted the same.
 constexpr int BAND_LANES = laneCount<WordLanes>;
 static_assert(SOLID_BAND_WIDTH >= BAND_LANES);
 void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int rows)
@@ -798,13 +791,11 @@ void paintBand(uint16_t* to, const uint16_t* from, std::ptrdiff_t count, int row
     paintLanes(count - BAND_LANES);
 }
 
-// Solid-colour walls, collected while the columns are drawn and painted together after them:
-// renderView paints them at the end of the call, and also when an error leaves the columns, so
-// the walls before it show as they would have. Nothing else of the call writes a wall's rows (its
-// floor and ceiling rows lie above and below them), so the order does not show. Each wall spans
-// rows around the middle of the view, 99 and 100 included, so a run of neighbouring walls shares
-// the rows of its lowest one: a wide enough run paints those rows one copy a row, and each wall
-// its own rows above and below them as a column.
+// Solid-colour walls, collected while the columns are drawn and painted after them (also when an
+// error leaves the columns, so the walls before it show): nothing else of the call writes their
+// rows, so the order does not show. Every wall spans rows 99 and 100, so neighbouring walls share
+// the rows of the lowest: a wide enough run paints those a row at a time, and each wall its own
+// rows above and below as a column.
 class SolidWalls {
 public:
     explicit SolidWalls(GameState& state) : state_(state) { }
@@ -846,8 +837,8 @@ private:
             }
             return;
         }
-        int bandFirst = VIEW_TOP;
-        int bandLast = VIEW_BOTTOM;
+        int bandFirst = FIRST_VIEW_ROW;
+        int bandLast = LAST_VIEW_ROW;
         for (auto k = static_cast<std::size_t>(start); k < static_cast<std::size_t>(end); ++k) {
             bandFirst = std::max<int>(bandFirst, first_[k]);
             bandLast = std::min<int>(bandLast, last_[k]);
@@ -921,9 +912,8 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
             }
         }
 
-        // Distance along this column's own ray to the face the cast found, and where on the
-        // face it lands; the flips make the texture run left to right as the viewer sees every
-        // face.
+        // Distance along this column's own ray to the face found, and where on the face it lands;
+        // the flips make every face's texture run left to right as the viewer sees it.
         const float sine = state.SineTable[rayAngle];
         const float cosine = state.CosineTable[rayAngle];
         const bool yFace = hit.face == 1;
@@ -952,18 +942,17 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
 
             if (!textured) {
                 int16_t colour = cell;
-                // Runs 40 colours per cell along the face and 10 colours per second. Summed in
-                // double, where it is exact: in single the clock's hundreds of thousands would
-                // round the position along the face to 1/32 or 1/16 of a colour. The mask leaves
-                // 0 to 255, which 16 bits hold.
+                // Runs 40 colours a cell along the face and 10 a second, summed in double, where it
+                // is exact (in single the clock's hundreds of thousands would round it to 1/16 of
+                // a colour); the mask leaves 0 to 255.
                 if (cell == 17)
                     colour = guardedValue(state, colour, [&] {
                         return static_cast<int16_t>(
                             floorToInt32(static_cast<double>(along) * 40.0 + colourClock) & 255);
                     });
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
-                const int first = std::max(100 - halfHeight, VIEW_TOP);
-                const int last = std::min(halfHeight + 99, VIEW_BOTTOM);
+                const int first = wallFirstRow(halfHeight);
+                const int last = std::min(halfHeight + 99, LAST_VIEW_ROW);
                 if (fast && first <= last)
                     solidWalls.add(wordColumn, first, last, word);
                 for (int row = first; !fast && row <= last; ++row)
