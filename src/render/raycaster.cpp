@@ -336,10 +336,17 @@ public:
         }
     }
 
+    // A proven pair, of single texels or of lanes of them.
+    template <class T>
+    static T shiftedPair(T right, T left)
+    {
+        return static_cast<T>((right << 8) | left);
+    }
+
     uint16_t pair(int texelRow) const
     {
         if constexpr (FAST)
-            return static_cast<uint16_t>((right_[texelRow] << 8) | left_[texelRow]);
+            return shiftedPair<uint16_t>(right_[texelRow], left_[texelRow]);
         else
             return wordPattern(toInt16(state_.ColourHighWord[state_.TextureBank(texture_, column_, texelRow)] +
                 state_.TextureBank(texture_, previousColumn_, texelRow)));
@@ -349,7 +356,7 @@ public:
     void allPairs(uint16_t* pairs) const
     {
         for (int k = 0; k < TEXELS; k += laneCount<WordLanes>)
-            storeLanes(pairs + k, (loadLanes<WordLanes>(right_ + k) << 8) | loadLanes<WordLanes>(left_ + k));
+            storeLanes(pairs + k, shiftedPair(loadLanes<WordLanes>(right_ + k), loadLanes<WordLanes>(left_ + k)));
     }
 
 private:
