@@ -346,7 +346,7 @@ public:
     uint16_t pair(int texelRow) const
     {
         if constexpr (FAST)
-            return shiftedPair<uint16_t>(right_[texelRow], left_[texelRow]);
+            return shiftedPair(static_cast<uint16_t>(right_[texelRow]), static_cast<uint16_t>(left_[texelRow]));
         else
             return wordPattern(toInt16(state_.ColourHighWord[state_.TextureBank(texture_, column_, texelRow)] +
                 state_.TextureBank(texture_, previousColumn_, texelRow)));
