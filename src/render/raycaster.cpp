@@ -960,10 +960,10 @@ void drawColumns(GameState& state, const Eye& eye, float colourClock, int16_t vi
                 const uint16_t word = wordPattern(state.ColourPairWord[colour]);
                 const int first = wallFirstRow(halfHeight);
                 const int last = std::min(halfHeight + 99, LAST_VIEW_ROW);
-                if (fast && first <= last)
+                if (!fast)
+                    fillRows(state.FrameBuffer.data() + first * WORDS_PER_ROW + wordColumn, last + 1 - first, word);
+                else if (first <= last)
                     solidWalls.add(wordColumn, first, last, word);
-                for (int row = first; !fast && row <= last; ++row)
-                    state.frameWord(wordColumn, row) = word;
             } else if (fastTexture) {
                 taken.take(ViewPath::WallFast);
                 drawTexturedWall(
