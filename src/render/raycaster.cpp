@@ -196,44 +196,45 @@ Hit castRay(const GameState& state, const Eye& eye, int angle)
         // step's direction or not at all.
         const int crossed = FAST ? int{cellX != lastCellX} + int{cellY != lastCellY}
                                  : (cellX - lastCellX) * signX + (cellY - lastCellY) * signY;
-        int16_t face = 0;  // 0 a column line, 1 a row line
+        // face 0 is a column line, 1 a row line.
+        const auto stop = [&](int16_t wall, int16_t x, int16_t y, int16_t face) {
+            hit.cell = wall;
+            hit.cellX = x;
+            hit.cellY = y;
+            hit.face = face;
+            return hit;
+        };
         if (crossed != 2) {
             if (cell == 0)
                 continue;
             // A step that kept its column crossed a row line.
-            if (lastCellX == cellX)
-                face = toInt16(crossed & 1);
-        } else {
-            // A grid corner: one side cell is reached by the y move alone, the other by the x move.
-            const int16_t besideY = cellAt(lastCellX, cellY);
-            const int16_t besideX = cellAt(cellX, lastCellY);
-            if (besideY + cell + besideX == 0)
-                continue;
-            // The line crossed first: 1 the column line (into besideX), -1 the row line, 0 the
-            // corner itself. Exact in double; in single a ray a hair beside the corner can give 0.
-            const double across =
-                static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
-                static_cast<double>(rayY - eye.fixedY) * (static_cast<double>(cellX) + hit.lineOffsetX);
-            const int order = signX * signY * sign(across);
-            if ((order == 1 && besideX + cell == 0) || (order <= 0 && besideY + cell == 0))
-                continue;
-            // The side cell passed first, or else the corner cell through the other line.
-            if (order > 0 && besideX != 0) {
-                cell = besideX;
-                cellY = lastCellY;
-            } else if (order > 0) {
-                face = 1;
-            } else if (besideY != 0) {
-                cell = besideY;
-                cellX = lastCellX;
-                face = 1;
-            }
+            return stop(cell, cellX, cellY, lastCellX == cellX ? toInt16(crossed & 1) : int16_t{0});
         }
-        hit.face = face;
-        hit.cell = cell;
-        hit.cellX = cellX;
-        hit.cellY = cellY;
-        return hit;
+        // A grid corner: one side cell is reached by the y move alone, the other by the x move.
+        const int16_t besideY = cellAt(lastCellX, cellY);
+        const int16_t besideX = cellAt(cellX, lastCellY);
+        if (besideY + cell + besideX == 0)
+            continue;
+        // The line crossed first: 1 the column line (into besideX), -1 the row line, 0 the corner
+        // itself. Exact in double; in single a ray a hair beside the corner can give 0.
+        const double across = static_cast<double>(rayX - eye.fixedX) * (static_cast<double>(cellY) + hit.lineOffsetY) -
+            static_cast<double>(rayY - eye.fixedY) * (static_cast<double>(cellX) + hit.lineOffsetX);
+        const int order = signX * signY * sign(across);
+        if ((order == 1 && besideX + cell == 0) || (order <= 0 && besideY + cell == 0))
+            continue;
+        // The side cell passed first, or else the corner cell through the other line.
+        int16_t face = 0;
+        if (order > 0 && besideX != 0) {
+            cell = besideX;
+            cellY = lastCellY;
+        } else if (order > 0) {
+            face = 1;
+        } else if (besideY != 0) {
+            cell = besideY;
+            cellX = lastCellX;
+            face = 1;
+        }
+        return stop(cell, cellX, cellY, face);
     }
 }
 
