@@ -95,6 +95,16 @@ const animationFrames = (page, count) =>
 const report = (page) => page.evaluate(() => ({ ...window.brimfrost }));
 const waitForFrame = (page, frame) =>
   page.waitForFunction((frame) => window.brimfrost.frame >= frame, frame, WAIT);
+// Takes the machine gun and holds Ctrl down until it has fired three rounds. The game reads its
+// keys once a frame, so the weapon key stays down over a frame's start.
+const holdMachineGunFire = async (page) => {
+  await page.keyboard.down("Digit2");
+  await waitForFrame(page, (await report(page)).frame + 3);
+  await page.keyboard.up("Digit2");
+  await page.keyboard.down("Control");
+  const firing = (await report(page)).tones;
+  await page.waitForFunction((tones) => window.brimfrost.tones >= tones + 3, firing, WAIT);
+};
 const waitForEnd = (page) => page.waitForFunction(() => window.brimfrost.outcome !== "running", null, WAIT);
 
 // The canvas's RGBA pixels, with its size.
@@ -271,13 +281,7 @@ test("the page plays: title, a key to start, walking and turning, a screenshot, 
 
   // Losing the focus pauses the game and lets go of what was held: the machine gun fires while
   // Ctrl is down, and stops once the page has the focus again, though no key-up came.
-  // The game reads its keys once a frame, so a key must stay down over a frame's start.
-  await page.keyboard.down("Digit2");
-  await waitForFrame(page, (await report(page)).frame + 3);
-  await page.keyboard.up("Digit2");
-  await page.keyboard.down("Control");
-  const firing = (await report(page)).tones;
-  await page.waitForFunction((tones) => window.brimfrost.tones >= tones + 3, firing, WAIT);
+  await holdMachineGunFire(page);
   await page.evaluate(() => document.getElementById("screen").blur());
   await page.locator("#overlay").waitFor({ state: "visible", ...WAIT });
   assert.equal(await page.textContent("#overlay"), "Paused: click or press a key to play on");
@@ -972,12 +976,7 @@ test("a hidden page pauses, lets go of the keys, none of its time reaches the ga
   assert.ok(usual >= 30, `the counter shows ${usual} frames a second before`);
 
   // The machine gun fires for as long as Ctrl is held.
-  await page.keyboard.down("Digit2");
-  await waitForFrame(page, (await report(page)).frame + 3);
-  await page.keyboard.up("Digit2");
-  await page.keyboard.down("Control");
-  const firing = (await report(page)).tones;
-  await page.waitForFunction((tones) => window.brimfrost.tones >= tones + 3, firing, WAIT);
+  await holdMachineGunFire(page);
   await page.evaluate(() => window.setPageHidden(true));
   const hiddenAt = (await report(page)).frame;
   await page.waitForTimeout(4000);
